@@ -1,0 +1,71 @@
+#include "lines.h"
+
+#include "extended.h"
+#include "failure.h"
+
+namespace gatecalc {
+
+namespace {
+
+constexpr std::size_t kMaxFieldLength = 255;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+Extended PowerOfTen(std::size_t exponent)
+{
+    Extended power = 1.0L;
+    for (std::size_t i = 0; i < exponent; ++i)
+        power *= 10.0L;
+    return power;
+}
+
+}  // namespace
+
+std::string CleanNumberText(std::string_view text)
+{
+    if (text.size() > kMaxFieldLength)
+        throw CalcFailure::RangeCheck();
+    std::string cleaned;
+    for (char c : text) {
+        if (c == '.' || IsDigit(c))
+            cleaned += c;
+    }
+    if (cleaned.empty())
+        return " ";
+    if (cleaned.front() == '.')
+        cleaned.insert(cleaned.begin(), '0');
+    return cleaned;
+}
+
+double TextToNumber(std::string_view text)
+{
+    const std::string cleaned = CleanNumberText(text);
+    std::size_t pos = cleaned.find_first_not_of(' ');
+    if (pos == std::string::npos)
+        return 0.0;
+
+    // All digits accumulate into one integer; the first point only records
+    // how many digits follow it. A second point ends the reading, and the
+    // digits so far count as one integer with the first point ignored.
+    Extended digits = 0.0L;
+    std::size_t decimals = 0;
+    bool seenPoint = false;
+    for (; pos < cleaned.size(); ++pos) {
+        const char c = cleaned[pos];
+        if (c == '.') {
+            if (seenPoint)
+                return static_cast<double>(digits);
+            seenPoint = true;
+            continue;
+        }
+        digits = digits * 10.0L + static_cast<Extended>(c - '0');
+        if (seenPoint)
+            ++decimals;
+    }
+    return static_cast<double>(digits / PowerOfTen(decimals));
+}
+
+}  // namespace gatecalc

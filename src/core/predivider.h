@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace gatecalc {
+
+// The predivider check: after trimming bytes 0 to 32 from both ends, a
+// non-empty run of digits with at most one regional decimal symbol.
+bool IsValidNumber(std::string_view text, char decimalSymbol);
+
+// Strict conversion of the untrimmed predivider text: leading blanks, then
+// only digits up to the end, at most 2,147,483,647. Anything else is the
+// conversion failure naming the text.
+std::int32_t StrictTextToInteger(std::string_view text);
+
+}  // namespace gatecalc
