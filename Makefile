@@ -3,7 +3,7 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-asan bench fuzz package clean
+.PHONY: all deps build run test test-release test-asan fuzz-smoke bench fuzz package clean
 
 all: build
 
@@ -17,7 +17,7 @@ build: deps
 run: build
 	./build/release/src/app/gatecalc
 
-test: test-release test-asan
+test: test-release test-asan fuzz-smoke
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -27,10 +27,21 @@ test-asan: deps
 	@$(CMAKE) --build --preset asan -j $(JOBS)
 	$(CTEST) --preset asan -j $(JOBS)
 
+# A short pass of every fuzz target over the checked-in seed corpus.
+fuzz-smoke: deps
+	@if [ -x scripts/fuzz ]; then scripts/fuzz smoke; fi
+
+# Each fuzz target for a bounded time (FUZZ_SECONDS, default 60).
+fuzz: deps
+	scripts/fuzz run
+
 bench: deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
+
+package: build
+	scripts/package
 
 clean:
 	rm -rf build
