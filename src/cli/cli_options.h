@@ -1,0 +1,38 @@
+#pragma once
+
+#include "calculate.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gatecalc::cli {
+
+enum class CliCommand { Calculate, List, Help };
+
+inline constexpr std::size_t kInputFieldCount = 7;
+
+// What one invocation asks for: the command and, for a calculation, the
+// window state it stands for (field texts and selected row).
+struct CliOptions {
+    CliCommand Command = CliCommand::Calculate;
+    int Row = 0;
+    std::array<std::string, kInputFieldCount> Fields;
+
+    const std::string& FieldText(InputField field) const { return Fields.at(static_cast<std::size_t>(field)); }
+};
+
+struct UsageError {
+    std::string Message;
+};
+
+// Reads the arguments after the program name. Unset fields get the texts the
+// window starts with; the predivider gets the text the window shows for the row.
+std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::string_view>& args);
+
+// The row an index "0" to "11" or a project name (any letter case) stands for; -1 for none.
+int RowFromText(std::string_view text);
+
+}  // namespace gatecalc::cli

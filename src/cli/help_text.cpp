@@ -1,0 +1,129 @@
+#include "help_text.h"
+
+#include <string_view>
+
+namespace gatecalc::cli {
+
+namespace {
+
+constexpr std::string_view kSynopsis =
+    "Usage: gatecalc-cli [--project ROW] [--xtal TEXT] [--if TEXT] [--expected TEXT] [--observed TEXT]\n"
+    "                    [--expected-uhf TEXT] [--observed-uhf TEXT] [--predivider TEXT]\n"
+    "       gatecalc-cli --list\n"
+    "       gatecalc-cli --help\n";
+
+constexpr std::string_view kHelpBody =
+    "\n"
+    "Runs the Calculate command of the Gatecalc window without a window: checks the\n"
+    "inputs, searches the delay-loop counters T1, T2, T3 (T4 for LCD projects) and Z\n"
+    "of the chosen project, and writes the include files into the current directory.\n"
+    "\n"
+    "Options:\n"
+    "  --project ROW        The project: an index 0 to 11, or a project's name as\n"
+    "                       --list shows it (the caption up to the colon, without\n"
+    "                       trailing blanks), in any letter case: \"All LED\",\n"
+    "                       \"lcd:n\". Default: 0 (All LED).\n"
+    "  --xtal TEXT          Crystal frequency in MHz, 0.5 to 20. Default: \"10\".\n"
+    "  --if TEXT            Intermediate frequency in MHz. Default: \"10\".\n"
+    "  --expected TEXT      VHF calibration: the reading the counter should show.\n"
+    "                       Default: \"1000000\".\n"
+    "  --observed TEXT      VHF calibration: the reading the counter shows.\n"
+    "                       Default: \"1000000\".\n"
+    "  --expected-uhf TEXT  UHF calibration: the reading the counter should show.\n"
+    "                       Default: \"1000000\".\n"
+    "  --observed-uhf TEXT  UHF calibration: the reading the counter shows.\n"
+    "                       Default: \"1000000\".\n"
+    "  --predivider TEXT    Predivider ratio, a whole number (used by LED:N and\n"
+    "                       LCD:N). Default: the text the window shows for the\n"
+    "                       project: \"256\", \"64\", \"128\" for projects 1, 2, 3 and\n"
+    "                       \"1\" for every other project.\n"
+    "  --list               Print the twelve projects, one per line: the index\n"
+    "                       right-aligned in two columns, two blanks, the caption\n"
+    "                       (printf format \"%2d  %s\"). Writes no file.\n"
+    "  --help               Print this text. Writes no file.\n"
+    "\n"
+    "  --list and --help stand alone. Every TEXT is read exactly as the window reads\n"
+    "  the field of the same name, and may be empty (--xtal= or --xtal \"\"); the\n"
+    "  crystal and the predivider must not be. An option given twice keeps its last\n"
+    "  value. --option=TEXT works as well as --option TEXT; a TEXT that begins with\n"
+    "  \"--\" must use the first form, because an option directly after another one\n"
+    "  counts as a missing value.\n"
+    "\n"
+    "  The decimal symbol allowed in the predivider check is the one of the locale in\n"
+    "  force for numbers (LC_ALL, LC_NUMERIC, LANG); \".\" when none is set.\n"
+    "  Crystal, IF and calibration readings always use \".\".\n"
+    "\n"
+    "Files, created or overwritten in the current directory (CR LF line ends):\n"
+    "  iftable.inc              the IF table; written once the inputs pass their\n"
+    "                           checks, also when no solution is found\n"
+    "  t1234led.inc z4led.inc   counters and nop lines of projects 0 to 9\n"
+    "                           (XT labels for projects 1 to 3)\n"
+    "  t123uled.inc             UHF counters (AT labels) of projects 1 to 3\n"
+    "  t1234lcd.inc z4lcd.inc   counters and nop lines of projects 10 and 11\n"
+    "  A counters file is written only when its search found a solution. Files\n"
+    "  completed before a failure stay as written.\n"
+    "\n"
+    "Output:\n"
+    "  Standard output gets the text of each message the window would show, in\n"
+    "  order, each followed by a line feed (a message's own line feed is kept).\n"
+    "  The last line is always the five result fields as the window would end up\n"
+    "  showing them, also after a refusal or a failure; a field left empty stays\n"
+    "  empty:\n"
+    "    T1=41 T2=182 T3=29 T4= Z=1\n"
+    "  A found LCD solution shows no message, only this line (with T4).\n"
+    "  Standard error gets the failure text, as the window's failure box shows it,\n"
+    "  followed by a line feed, e.g. \"'1.5' is not a valid integer value.\", or the\n"
+    "  usage text after a usage error. Nothing else is written to either.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   every search the calculation ran found a solution; all include files\n"
+    "      of the project were written\n"
+    "  1   an input was refused (e.g. \"Xtal frequency cant be empty!\") or a search\n"
+    "      found no solution; the message is on standard output\n"
+    "  2   the calculation failed (a predivider that is not a whole number, an\n"
+    "      overflow, a file that cannot be written); the text is on standard error\n"
+    "  64  usage error: an unknown option, a missing value, an unknown project;\n"
+    "      nothing is calculated and no file is written\n"
+    "\n"
+    "Example: a Makefile that regenerates the include files when the crystal, the IF\n"
+    "or the project changes. gatecalc.settings changes only when the settings do;\n"
+    "the stamp is touched only when gatecalc-cli succeeds, so a failed run is\n"
+    "repeated next time. (Recipe lines begin with a tab.)\n"
+    "\n"
+    "  PROJECT  = All LED\n"
+    "  XTAL     = 4\n"
+    "  IF       = 10.7\n"
+    "  SETTINGS = $(PROJECT)|$(XTAL)|$(IF)\n"
+    "  INCLUDES = iftable.inc t1234led.inc z4led.inc\n"
+    "\n"
+    "  counter.hex: counter.asm $(INCLUDES)\n"
+    "  \tgpasm -o $@ counter.asm\n"
+    "\n"
+    "  $(INCLUDES): gatecalc.stamp ;\n"
+    "\n"
+    "  gatecalc.stamp: gatecalc.settings\n"
+    "  \tgatecalc-cli --project '$(PROJECT)' --xtal '$(XTAL)' --if '$(IF)'\n"
+    "  \ttouch $@\n"
+    "\n"
+    "  gatecalc.settings: FORCE\n"
+    "  \t@echo '$(SETTINGS)' | cmp -s - $@ || echo '$(SETTINGS)' > $@\n"
+    "\n"
+    "  FORCE:\n"
+    "\n"
+    "Run \"make XTAL=8\" to regenerate the files for an 8 MHz crystal.\n";
+
+constexpr std::string_view kUsageHint = "Try 'gatecalc-cli --help' for more information.\n";
+
+}  // namespace
+
+std::string HelpText()
+{
+    return std::string(kSynopsis) + std::string(kHelpBody);
+}
+
+std::string UsageText()
+{
+    return std::string(kSynopsis) + std::string(kUsageHint);
+}
+
+}  // namespace gatecalc::cli
