@@ -1,0 +1,36 @@
+#pragma once
+
+// The firmware's enumeration, candidate by candidate, as the reference the
+// closed-form searches must agree with.
+
+#include "search.h"
+
+namespace gatecalc::testing {
+
+inline TimingResult LiteralThreeLoop(TargetCount target, const LedCoefficients& c)
+{
+    for (int t1 = ThreeLoopT1Start(target, c); t1 >= 1; --t1)
+        for (int t2 = LoopLimit; t2 >= 1; --t2)
+            for (int t3 = LoopLimit; t3 >= 1; --t3)
+                for (int z = 0; z <= 8; ++z)
+                    if (ThreeLoopCount(c, t1, t2, t3, z) == target)
+                        return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2),
+                                static_cast<std::uint8_t>(t3), 0, static_cast<std::uint8_t>(z)};
+    return {};
+}
+
+inline TimingResult LiteralFourLoop(TargetCount target)
+{
+    for (int t1 = FourLoopT1Start(target); t1 >= 1; --t1)
+        for (int t2 = 1; t2 <= LoopLimit; ++t2)
+            for (int t3 = 1; t3 <= LoopLimit; ++t3)
+                for (int t4 = 1; t4 <= LoopLimit; ++t4)
+                    for (int z = 0; z <= 8; ++z)
+                        if (FourLoopCount(t1, t2, t3, t4, z) == target)
+                            return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2),
+                                    static_cast<std::uint8_t>(t3), static_cast<std::uint8_t>(t4),
+                                    static_cast<std::uint8_t>(z)};
+    return {};
+}
+
+}  // namespace gatecalc::testing
