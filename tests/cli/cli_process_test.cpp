@@ -1,0 +1,252 @@
+#include "process_runner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gatecalc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+constexpr int kUsageStatus = 64;
+
+const std::string kEmptyFields = "T1= T2= T3= T4= Z=\n";
+
+// Each test runs the program in a fresh, empty directory of its own.
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "gatecalc-cli-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+    }
+
+    ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& locale = {}) const
+    {
+        return RunProcess(GATECALC_CLI_PATH, args, directory_, locale);
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string FileText(const std::string& name) const
+    {
+        std::ifstream in(directory_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path directory_;
+};
+
+TEST_F(CliProcess, LedProjectPrintsCompletionMessageThenFieldsAndWritesItsFiles)
+{
+    const ProcessResult result = Run({"--project", "0", "--xtal", "4", "--if", "10.7"});
+    EXPECT_EQ(result.Stdout,
+              "Calculation was completed, include files were created...\n"
+              "            Now you can start compilation.\n"
+              "T1=41 T2=182 T3=29 T4= Z=1\n");
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_THAT(FileText("t1234led.inc"), HasSubstr(".182\r\n"));
+    EXPECT_EQ(FileText("z4led.inc"), "          nop\r\n");
+}
+
+TEST_F(CliProcess, VhfUhfProjectRunsBothPassesAndEndsWithUhfCounters)
+{
+    const ProcessResult result = Run({"--project", "1", "--xtal", "4"});
+    EXPECT_EQ(result.Stdout,
+              "Calculation for HF was completed, include files were created...\n"
+              "            Now it will start UHF calculation.\n"
+              "Calculation for UHF was completed, include files are created...\n"
+              "              You can start the compillation.\n"
+              "T1=71 T2=128 T3=9 T4= Z=1\n");
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"}));
+    EXPECT_THAT(FileText("t1234led.inc"), HasSubstr("XT1"));
+    EXPECT_THAT(FileText("t123uled.inc"), HasSubstr("AT1"));
+}
+
+TEST_F(CliProcess, FoundLcdSolutionPrintsOnlyTheFieldsWithT4)
+{
+    const ProcessResult result = Run({"--project", "All LCD", "--xtal", "4"});
+    EXPECT_THAT(result.Stdout, MatchesRegex("T1=[0-9]+ T2=[0-9]+ T3=[0-9]+ T4=[0-9]+ Z=[0-9]+\n"));
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}));
+}
+
+TEST_F(CliProcess, ProjectNameInAnyCaseMeansItsIndex)
+{
+    const ProcessResult byIndex = Run({"--project", "11", "--xtal", "4", "--predivider", "2"});
+    const ProcessResult byName = Run({"--project=lcd:n", "--xtal", "4", "--predivider", "2"});
+    EXPECT_EQ(byIndex.ExitStatus, 0);
+    EXPECT_EQ(byName.Stdout, byIndex.Stdout);
+    EXPECT_EQ(byName.ExitStatus, byIndex.ExitStatus);
+}
+
+TEST_F(CliProcess, RefusalPrintsItsMessageExitsOneAndWritesNothing)
+{
+    const ProcessResult result = Run({"--xtal", ""});
+    EXPECT_EQ(result.Stdout, "Xtal frequency cant be empty!\n" + kEmptyFields);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(CliProcess, RatioRefusalKeepsTheLineFeedInsideTheMessage)
+{
+    const ProcessResult result = Run({"--xtal", "4", "--expected", "2500000"});
+    EXPECT_EQ(result.Stdout,
+              "Do you really have 4 MHz Xtal?\n"
+              "Something is wrong... Change your selection, please.\n" +
+                  kEmptyFields);
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc"}));
+}
+
+TEST_F(CliProcess, NoSolutionExitsOneAfterWritingOnlyTheIfTable)
+{
+    const ProcessResult result = Run({"--project", "0", "--xtal", "20"});
+    EXPECT_EQ(result.Stdout,
+              "Calculation was completed, but solution as NOT found...\n"
+              "            Try different parameters (lower Xtal frequency), please.\n" +
+                  kEmptyFields);
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc"}));
+}
+
+struct FailureCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Stderr;
+};
+
+class CliFailure : public CliProcess, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailure, GoesToStandardErrorWithClosingRuleAndExitsTwo)
+{
+    const ProcessResult result = Run(GetParam().Arguments);
+    EXPECT_EQ(result.Stderr, GetParam().Stderr);
+    EXPECT_EQ(result.Stdout, kEmptyFields);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_TRUE(Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliFailure,
+    ::testing::Values(FailureCase{"Conversion", {"--predivider", "1.5"}, "'1.5' is not a valid integer value.\n"},
+                      FailureCase{"OverflowTextEndsInW", {"--project", "9", "--predivider", "85900"},
+                                  "Integer overflow.\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.Name); });
+
+TEST_F(CliProcess, FailureAfterShownValuesKeepsThemInTheLastLine)
+{
+    // A directory in the nop file's place makes its creation fail once the counters are shown.
+    fs::create_directory(directory_ / "z4led.inc");
+    const ProcessResult result = Run({"--xtal", "4"});
+    EXPECT_EQ(result.Stdout, "T1=41 T2=182 T3=29 T4= Z=1\n");
+    EXPECT_THAT(result.Stderr, MatchesRegex("I/O error [0-9]+\\.\n"));
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_TRUE(fs::is_directory(directory_ / "z4led.inc"));
+}
+
+struct UsageCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+};
+
+class CliUsage : public CliProcess, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsage, ExitsSixtyFourWithUsageOnStandardErrorAndWritesNothing)
+{
+    const ProcessResult result = Run(GetParam().Arguments);
+    EXPECT_EQ(result.ExitStatus, kUsageStatus);
+    EXPECT_EQ(result.Stdout, "");
+    EXPECT_THAT(result.Stderr, HasSubstr("Usage: gatecalc-cli"));
+    EXPECT_TRUE(Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUsage,
+    ::testing::Values(UsageCase{"UnknownOption", {"--xtal", "4", "--bogus"}},
+                      UsageCase{"MissingValue", {"--xtal", "4", "--if"}},
+                      UsageCase{"UnknownProjectName", {"--xtal", "4", "--project", "All LCDs"}},
+                      UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
+
+TEST_F(CliProcess, ListPrintsTheTwelveProjectsByIndex)
+{
+    const ProcessResult result = Run({"--list"});
+    EXPECT_EQ(result.ExitStatus, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(result.Stdout);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 12U);
+    EXPECT_EQ(lines.front(), " 0  All LED     : 25 000 * Fx =  60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z");
+    EXPECT_EQ(lines.back(), "11  LCD:N       : N*250(0)*Fx =  T3*[T2*(4 + 9*T1) + 4]+  5 + 9*T4 + Z");
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(CliProcess, HelpDocumentsExitStatusesAndWritesNothing)
+{
+    const ProcessResult result = Run({"--help"});
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_THAT(result.Stdout, HasSubstr("Exit status:"));
+    EXPECT_THAT(result.Stdout, HasSubstr("  64  "));
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_TRUE(Files().empty());
+}
+
+// With "." the predivider "1,5" fails the number check; with "," it passes
+// and then fails the integer conversion.
+TEST_F(CliProcess, DecimalSymbolComesFromTheNumericLocale)
+{
+    const ProcessResult plain = Run({"--predivider", "1,5"});
+    EXPECT_EQ(plain.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
+    EXPECT_EQ(plain.ExitStatus, 1);
+
+    std::string commaLocale;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+            commaLocale = name;
+            break;
+        }
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    if (commaLocale.empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+
+    const ProcessResult comma = Run({"--predivider", "1,5"}, {"LC_NUMERIC=" + commaLocale});
+    EXPECT_EQ(comma.Stderr, "'1,5' is not a valid integer value.\n");
+    EXPECT_EQ(comma.ExitStatus, 2);
+    const ProcessResult point = Run({"--predivider", "1.5"}, {"LC_ALL=" + commaLocale});
+    EXPECT_EQ(point.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
+}
+
+}  // namespace
+}  // namespace gatecalc::testing

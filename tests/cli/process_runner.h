@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gatecalc::testing {
+
+struct ProcessResult {
+    int ExitStatus = -1;  // -1 when the process did not exit normally
+    std::string Stdout;
+    std::string Stderr;
+};
+
+// Runs a program in the given directory and waits for it, capturing both
+// output streams. The child sees no locale variables (LANG, LC_*) other than
+// the "NAME=value" entries of localeEnvironment.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDirectory,
+                         const std::vector<std::string>& localeEnvironment = {});
+
+}  // namespace gatecalc::testing
