@@ -6,7 +6,9 @@ namespace gatecalc {
 
 CalcFailure CalcFailure::Conversion(std::string_view fieldText)
 {
-    return {FailureKind::Conversion, "'" + std::string(fieldText) + "' is not a valid integer value"};
+    std::string text = "'";
+    text.append(fieldText).append("' is not a valid integer value");
+    return {FailureKind::Conversion, std::move(text)};
 }
 
 CalcFailure CalcFailure::IntegerOverflow()
