@@ -45,7 +45,7 @@ std::string Quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
-}  // namespace
+} // namespace
 
 int RowFromText(std::string_view text)
 {
@@ -115,9 +115,9 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         options.Command = *standalone;
         return options;
     }
-    options.Fields.at(static_cast<std::size_t>(InputField::Predivider)) =
-        predividerText ? *predividerText : std::string(PredividerTextFor(options.Row));
+    options.Fields.at(static_cast<std::size_t>(InputField::Predivider))
+        = predividerText ? *predividerText : std::string(PredividerTextFor(options.Row));
     return options;
 }
 
-}  // namespace gatecalc::cli
+} // namespace gatecalc::cli

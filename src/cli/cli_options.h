@@ -35,4 +35,4 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
 // The row an index "0" to "11" or a project name (any letter case) stands for; -1 for none.
 int RowFromText(std::string_view text);
 
-}  // namespace gatecalc::cli
+} // namespace gatecalc::cli

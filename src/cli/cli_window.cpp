@@ -6,7 +6,9 @@
 namespace gatecalc::cli {
 
 CliWindow::CliWindow(CliOptions options, char decimalSymbol, std::ostream& messages)
-    : options_(std::move(options)), decimalSymbol_(decimalSymbol), messages_(messages)
+    : options_(std::move(options))
+    , decimalSymbol_(decimalSymbol)
+    , messages_(messages)
 {
 }
 
@@ -25,9 +27,7 @@ void CliWindow::SetResultField(ResultField field, std::string_view text)
     results_.at(static_cast<std::size_t>(field)) = std::string(text);
 }
 
-void CliWindow::Repaint()
-{
-}
+void CliWindow::Repaint() { }
 
 Cursor CliWindow::CurrentCursor() const
 {
@@ -58,4 +58,4 @@ std::string CliWindow::ResultLine() const
     return line;
 }
 
-}  // namespace gatecalc::cli
+} // namespace gatecalc::cli

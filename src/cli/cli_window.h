@@ -36,4 +36,4 @@ private:
     Cursor cursor_ = Cursor::Normal;
 };
 
-}  // namespace gatecalc::cli
+} // namespace gatecalc::cli

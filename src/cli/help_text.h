@@ -10,4 +10,4 @@ std::string HelpText();
 // The short text that follows a usage error on standard error.
 std::string UsageText();
 
-}  // namespace gatecalc::cli
+} // namespace gatecalc::cli

@@ -16,7 +16,7 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitRefusedOrNotFound = 1;
 constexpr int kExitFailure = 2;
-constexpr int kExitUsage = 64;  // EX_USAGE
+constexpr int kExitUsage = 64; // EX_USAGE
 
 char LocaleDecimalSymbol()
 {
@@ -47,7 +47,7 @@ int Calculate(const gatecalc::cli::CliOptions& options)
     return status;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

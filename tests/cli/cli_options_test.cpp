@@ -14,9 +14,12 @@ using Fields = std::map<InputField, std::string>;
 
 // The texts the window starts with, as row 0 shows them.
 const Fields kStartTexts{
-    {InputField::Crystal, "10"},        {InputField::If, "10"},
-    {InputField::Expected, "1000000"},  {InputField::Observed, "1000000"},
-    {InputField::ExpectedU, "1000000"}, {InputField::ObservedU, "1000000"},
+    {InputField::Crystal, "10"},
+    {InputField::If, "10"},
+    {InputField::Expected, "1000000"},
+    {InputField::Observed, "1000000"},
+    {InputField::ExpectedU, "1000000"},
+    {InputField::ObservedU, "1000000"},
     {InputField::Predivider, "1"},
 };
 
@@ -25,10 +28,10 @@ struct ParseCase {
     Args Arguments;
     CliCommand Command;
     int Row;
-    Fields Changed;  // the fields that differ from kStartTexts
+    Fields Changed; // the fields that differ from kStartTexts
 };
 
-class ParsesOptions : public ::testing::TestWithParam<ParseCase> {};
+class ParsesOptions : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(ParsesOptions, GivesCommandRowAndFieldTexts)
 {
@@ -47,51 +50,38 @@ TEST_P(ParsesOptions, GivesCommandRowAndFieldTexts)
         EXPECT_EQ(options->FieldText(field), text) << "field " << static_cast<int>(field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParsesOptions,
-    ::testing::Values(
-        ParseCase{"NoArgumentsIsTheStartUpWindow", {}, CliCommand::Calculate, 0, {}},
+INSTANTIATE_TEST_SUITE_P(Table, ParsesOptions,
+    ::testing::Values(ParseCase{"NoArgumentsIsTheStartUpWindow", {}, CliCommand::Calculate, 0, {}},
         ParseCase{"EveryFieldBySeparateValue",
-                  {"--xtal", "4", "--if", "10.7", "--expected", "1000100", "--observed", "999",
-                   "--expected-uhf", "5", "--observed-uhf", "6", "--predivider", "2"},
-                  CliCommand::Calculate,
-                  0,
-                  {{InputField::Crystal, "4"},
-                   {InputField::If, "10.7"},
-                   {InputField::Expected, "1000100"},
-                   {InputField::Observed, "999"},
-                   {InputField::ExpectedU, "5"},
-                   {InputField::ObservedU, "6"},
-                   {InputField::Predivider, "2"}}},
-        ParseCase{"EqualsFormKeepsEverythingAfterTheFirstEquals",
-                  {"--xtal=4", "--if=a=b", "--project=3"},
-                  CliCommand::Calculate,
-                  3,
-                  {{InputField::Crystal, "4"}, {InputField::If, "a=b"}, {InputField::Predivider, "128"}}},
-        ParseCase{"EmptyValuesInBothForms",
-                  {"--xtal=", "--predivider", ""},
-                  CliCommand::Calculate,
-                  0,
-                  {{InputField::Crystal, ""}, {InputField::Predivider, ""}}},
+            {"--xtal", "4", "--if", "10.7", "--expected", "1000100", "--observed", "999", "--expected-uhf", "5",
+                "--observed-uhf", "6", "--predivider", "2"},
+            CliCommand::Calculate, 0,
+            {{InputField::Crystal, "4"}, {InputField::If, "10.7"}, {InputField::Expected, "1000100"},
+                {InputField::Observed, "999"}, {InputField::ExpectedU, "5"}, {InputField::ObservedU, "6"},
+                {InputField::Predivider, "2"}}},
+        ParseCase{"EqualsFormKeepsEverythingAfterTheFirstEquals", {"--xtal=4", "--if=a=b", "--project=3"},
+            CliCommand::Calculate, 3,
+            {{InputField::Crystal, "4"}, {InputField::If, "a=b"}, {InputField::Predivider, "128"}}},
+        ParseCase{"EmptyValuesInBothForms", {"--xtal=", "--predivider", ""}, CliCommand::Calculate, 0,
+            {{InputField::Crystal, ""}, {InputField::Predivider, ""}}},
         ParseCase{"TextKeptExactlyWithBlanks", {"--xtal", "  4 MHz "}, CliCommand::Calculate, 0,
-                  {{InputField::Crystal, "  4 MHz "}}},
-        ParseCase{"DashValueOnlyInEqualsForm", {"--xtal=--4"}, CliCommand::Calculate, 0,
-                  {{InputField::Crystal, "--4"}}},
-        ParseCase{"LastValueWins", {"--xtal", "4", "--xtal", "8"}, CliCommand::Calculate, 0,
-                  {{InputField::Crystal, "8"}}},
+            {{InputField::Crystal, "  4 MHz "}}},
+        ParseCase{
+            "DashValueOnlyInEqualsForm", {"--xtal=--4"}, CliCommand::Calculate, 0, {{InputField::Crystal, "--4"}}},
+        ParseCase{
+            "LastValueWins", {"--xtal", "4", "--xtal", "8"}, CliCommand::Calculate, 0, {{InputField::Crystal, "8"}}},
         ParseCase{"PredividerDefaultFollowsRow1", {"--project", "1"}, CliCommand::Calculate, 1,
-                  {{InputField::Predivider, "256"}}},
+            {{InputField::Predivider, "256"}}},
         ParseCase{"PredividerDefaultFollowsRow2", {"--project", "2"}, CliCommand::Calculate, 2,
-                  {{InputField::Predivider, "64"}}},
-        ParseCase{"PredividerDefaultFollowsLastProject", {"--project", "3", "--project", "9"},
-                  CliCommand::Calculate, 9, {}},
-        ParseCase{"GivenPredividerBeatsRowDefault", {"--predivider", "7", "--project", "1"}, CliCommand::Calculate,
-                  1, {{InputField::Predivider, "7"}}},
+            {{InputField::Predivider, "64"}}},
+        ParseCase{
+            "PredividerDefaultFollowsLastProject", {"--project", "3", "--project", "9"}, CliCommand::Calculate, 9, {}},
+        ParseCase{"GivenPredividerBeatsRowDefault", {"--predivider", "7", "--project", "1"}, CliCommand::Calculate, 1,
+            {{InputField::Predivider, "7"}}},
         ParseCase{"ProjectByNameAnyCase", {"--project", "lcd:N"}, CliCommand::Calculate, 11, {}},
         ParseCase{"ProjectNameWithBlank", {"--project", "8 DIGIT led"}, CliCommand::Calculate, 4, {}},
         ParseCase{"ProjectIndexWithLeadingZero", {"--project", "011"}, CliCommand::Calculate, 11, {}},
-        ParseCase{"List", {"--list"}, CliCommand::List, 0, {}},
-        ParseCase{"Help", {"--help"}, CliCommand::Help, 0, {}}),
+        ParseCase{"List", {"--list"}, CliCommand::List, 0, {}}, ParseCase{"Help", {"--help"}, CliCommand::Help, 0, {}}),
     [](const ::testing::TestParamInfo<ParseCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct UsageCase {
@@ -100,7 +90,7 @@ struct UsageCase {
     const char* MessagePart;
 };
 
-class RejectsUsage : public ::testing::TestWithParam<UsageCase> {};
+class RejectsUsage : public ::testing::TestWithParam<UsageCase> { };
 
 TEST_P(RejectsUsage, WithAMessageNamingTheProblem)
 {
@@ -111,22 +101,20 @@ TEST_P(RejectsUsage, WithAMessageNamingTheProblem)
     EXPECT_NE(error->Message.find(c.MessagePart), std::string::npos) << error->Message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RejectsUsage,
+INSTANTIATE_TEST_SUITE_P(Table, RejectsUsage,
     ::testing::Values(UsageCase{"UnknownOption", {"--crystal", "4"}, "'--crystal'"},
-                      UsageCase{"SingleDashOption", {"-x"}, "'-x'"},
-                      UsageCase{"StrayArgument", {"--xtal", "4", "8"}, "'8'"},
-                      UsageCase{"MissingValueAtEnd", {"--if"}, "--if needs a value"},
-                      UsageCase{"OptionTakenForValue", {"--xtal", "--if", "10"}, "--xtal needs a value"},
-                      UsageCase{"ProjectIndexTooLarge", {"--project", "12"}, "'12'"},
-                      UsageCase{"ProjectIndexNegative", {"--project=-1"}, "'-1'"},
-                      UsageCase{"ProjectIndexHuge", {"--project", "99999999999999999999"}, "unknown project"},
-                      UsageCase{"ProjectFullCaptionIsNoName", {"--project", "All LED     :"}, "unknown project"},
-                      UsageCase{"ProjectEmpty", {"--project="}, "unknown project"},
-                      UsageCase{"HelpWithValue", {"--help=yes"}, "takes no value"},
-                      UsageCase{"ListWithOtherOption", {"--list", "--xtal", "4"}, "stands alone"},
-                      UsageCase{"HelpAfterOtherOption", {"--xtal", "4", "--help"}, "stands alone"}),
+        UsageCase{"SingleDashOption", {"-x"}, "'-x'"}, UsageCase{"StrayArgument", {"--xtal", "4", "8"}, "'8'"},
+        UsageCase{"MissingValueAtEnd", {"--if"}, "--if needs a value"},
+        UsageCase{"OptionTakenForValue", {"--xtal", "--if", "10"}, "--xtal needs a value"},
+        UsageCase{"ProjectIndexTooLarge", {"--project", "12"}, "'12'"},
+        UsageCase{"ProjectIndexNegative", {"--project=-1"}, "'-1'"},
+        UsageCase{"ProjectIndexHuge", {"--project", "99999999999999999999"}, "unknown project"},
+        UsageCase{"ProjectFullCaptionIsNoName", {"--project", "All LED     :"}, "unknown project"},
+        UsageCase{"ProjectEmpty", {"--project="}, "unknown project"},
+        UsageCase{"HelpWithValue", {"--help=yes"}, "takes no value"},
+        UsageCase{"ListWithOtherOption", {"--list", "--xtal", "4"}, "stands alone"},
+        UsageCase{"HelpAfterOtherOption", {"--xtal", "4", "--help"}, "stands alone"}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
-}  // namespace
-}  // namespace gatecalc::cli
+} // namespace
+} // namespace gatecalc::cli

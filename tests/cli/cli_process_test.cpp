@@ -66,9 +66,9 @@ TEST_F(CliProcess, LedProjectPrintsCompletionMessageThenFieldsAndWritesItsFiles)
 {
     const ProcessResult result = Run({"--project", "0", "--xtal", "4", "--if", "10.7"});
     EXPECT_EQ(result.Stdout,
-              "Calculation was completed, include files were created...\n"
-              "            Now you can start compilation.\n"
-              "T1=41 T2=182 T3=29 T4= Z=1\n");
+        "Calculation was completed, include files were created...\n"
+        "            Now you can start compilation.\n"
+        "T1=41 T2=182 T3=29 T4= Z=1\n");
     EXPECT_EQ(result.Stderr, "");
     EXPECT_EQ(result.ExitStatus, 0);
     EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
@@ -80,11 +80,11 @@ TEST_F(CliProcess, VhfUhfProjectRunsBothPassesAndEndsWithUhfCounters)
 {
     const ProcessResult result = Run({"--project", "1", "--xtal", "4"});
     EXPECT_EQ(result.Stdout,
-              "Calculation for HF was completed, include files were created...\n"
-              "            Now it will start UHF calculation.\n"
-              "Calculation for UHF was completed, include files are created...\n"
-              "              You can start the compillation.\n"
-              "T1=71 T2=128 T3=9 T4= Z=1\n");
+        "Calculation for HF was completed, include files were created...\n"
+        "            Now it will start UHF calculation.\n"
+        "Calculation for UHF was completed, include files are created...\n"
+        "              You can start the compillation.\n"
+        "T1=71 T2=128 T3=9 T4= Z=1\n");
     EXPECT_EQ(result.ExitStatus, 0);
     EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"}));
     EXPECT_THAT(FileText("t1234led.inc"), HasSubstr("XT1"));
@@ -121,9 +121,9 @@ TEST_F(CliProcess, RatioRefusalKeepsTheLineFeedInsideTheMessage)
 {
     const ProcessResult result = Run({"--xtal", "4", "--expected", "2500000"});
     EXPECT_EQ(result.Stdout,
-              "Do you really have 4 MHz Xtal?\n"
-              "Something is wrong... Change your selection, please.\n" +
-                  kEmptyFields);
+        "Do you really have 4 MHz Xtal?\n"
+        "Something is wrong... Change your selection, please.\n"
+            + kEmptyFields);
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc"}));
 }
@@ -132,9 +132,9 @@ TEST_F(CliProcess, NoSolutionExitsOneAfterWritingOnlyTheIfTable)
 {
     const ProcessResult result = Run({"--project", "0", "--xtal", "20"});
     EXPECT_EQ(result.Stdout,
-              "Calculation was completed, but solution as NOT found...\n"
-              "            Try different parameters (lower Xtal frequency), please.\n" +
-                  kEmptyFields);
+        "Calculation was completed, but solution as NOT found...\n"
+        "            Try different parameters (lower Xtal frequency), please.\n"
+            + kEmptyFields);
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc"}));
 }
@@ -145,7 +145,7 @@ struct FailureCase {
     const char* Stderr;
 };
 
-class CliFailure : public CliProcess, public ::testing::WithParamInterface<FailureCase> {};
+class CliFailure : public CliProcess, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(CliFailure, GoesToStandardErrorWithClosingRuleAndExitsTwo)
 {
@@ -156,11 +156,9 @@ TEST_P(CliFailure, GoesToStandardErrorWithClosingRuleAndExitsTwo)
     EXPECT_TRUE(Files().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliFailure,
+INSTANTIATE_TEST_SUITE_P(Table, CliFailure,
     ::testing::Values(FailureCase{"Conversion", {"--predivider", "1.5"}, "'1.5' is not a valid integer value.\n"},
-                      FailureCase{"OverflowTextEndsInW", {"--project", "9", "--predivider", "85900"},
-                                  "Integer overflow.\n"}),
+        FailureCase{"OverflowTextEndsInW", {"--project", "9", "--predivider", "85900"}, "Integer overflow.\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(CliProcess, FailureAfterShownValuesKeepsThemInTheLastLine)
@@ -179,7 +177,7 @@ struct UsageCase {
     std::vector<std::string> Arguments;
 };
 
-class CliUsage : public CliProcess, public ::testing::WithParamInterface<UsageCase> {};
+class CliUsage : public CliProcess, public ::testing::WithParamInterface<UsageCase> { };
 
 TEST_P(CliUsage, ExitsSixtyFourWithUsageOnStandardErrorAndWritesNothing)
 {
@@ -190,12 +188,11 @@ TEST_P(CliUsage, ExitsSixtyFourWithUsageOnStandardErrorAndWritesNothing)
     EXPECT_TRUE(Files().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliUsage,
+INSTANTIATE_TEST_SUITE_P(Table, CliUsage,
     ::testing::Values(UsageCase{"UnknownOption", {"--xtal", "4", "--bogus"}},
-                      UsageCase{"MissingValue", {"--xtal", "4", "--if"}},
-                      UsageCase{"UnknownProjectName", {"--xtal", "4", "--project", "All LCDs"}},
-                      UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
+        UsageCase{"MissingValue", {"--xtal", "4", "--if"}},
+        UsageCase{"UnknownProjectName", {"--xtal", "4", "--project", "All LCDs"}},
+        UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(CliProcess, ListPrintsTheTwelveProjectsByIndex)
@@ -248,5 +245,5 @@ TEST_F(CliProcess, DecimalSymbolComesFromTheNumericLocale)
     EXPECT_EQ(point.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
 }
 
-}  // namespace
-}  // namespace gatecalc::testing
+} // namespace
+} // namespace gatecalc::testing

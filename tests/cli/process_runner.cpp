@@ -70,11 +70,10 @@ void DrainPipes(int stdoutFd, int stderrFd, ProcessResult& result)
     }
 }
 
-}  // namespace
+} // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingDirectory,
-                         const std::vector<std::string>& localeEnvironment)
+    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
 {
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -117,4 +116,4 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-}  // namespace gatecalc::testing
+} // namespace gatecalc::testing

@@ -7,7 +7,7 @@
 namespace gatecalc::testing {
 
 struct ProcessResult {
-    int ExitStatus = -1;  // -1 when the process did not exit normally
+    int ExitStatus = -1; // -1 when the process did not exit normally
     std::string Stdout;
     std::string Stderr;
 };
@@ -16,7 +16,6 @@ struct ProcessResult {
 // output streams. The child sees no locale variables (LANG, LC_*) other than
 // the "NAME=value" entries of localeEnvironment.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingDirectory,
-                         const std::vector<std::string>& localeEnvironment = {});
+    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment = {});
 
-}  // namespace gatecalc::testing
+} // namespace gatecalc::testing
