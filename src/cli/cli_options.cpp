@@ -42,7 +42,9 @@ bool AllDigits(std::string_view text)
 
 std::string Quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted.append(text).append("'");
+    return quoted;
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,22 +226,26 @@ TEST_F(CliProcess, DecimalSymbolComesFromTheNumericLocale)
     EXPECT_EQ(plain.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
     EXPECT_EQ(plain.ExitStatus, 1);
 
-    std::string commaLocale;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
-            commaLocale = name;
-            break;
-        }
+    // A locale with a decimal comma, compiled for this test alone: LOCPATH
+    // points the program at it, so nothing has to be installed system-wide.
+    const fs::path locales = directory_.parent_path() / (directory_.filename().string() + "-locales");
+    fs::create_directories(locales);
+    const std::string compile =
+        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const bool compiled = std::system(compile.c_str()) == 0;
+    if (!compiled) {
+        fs::remove_all(locales);
+        GTEST_SKIP() << "localedef cannot build a de_DE locale here (package locales missing)";
     }
-    std::setlocale(LC_NUMERIC, "C");
-    if (commaLocale.empty())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::string commaLocale = "de_DE.UTF-8";
+    const std::string locpath = "LOCPATH=" + locales.string();
 
-    const ProcessResult comma = Run({"--predivider", "1,5"}, {"LC_NUMERIC=" + commaLocale});
+    const ProcessResult comma = Run({"--predivider", "1,5"}, {locpath, "LC_NUMERIC=" + commaLocale});
     EXPECT_EQ(comma.Stderr, "'1,5' is not a valid integer value.\n");
     EXPECT_EQ(comma.ExitStatus, 2);
-    const ProcessResult point = Run({"--predivider", "1.5"}, {"LC_ALL=" + commaLocale});
+    const ProcessResult point = Run({"--predivider", "1.5"}, {locpath, "LC_ALL=" + commaLocale});
     EXPECT_EQ(point.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
+    fs::remove_all(locales);
 }
 
 } // namespace
