@@ -5,7 +5,7 @@
 
 #include "calculate.h"
 #include "firmware_test.h"
-#include "recording_window.h"
+#include "fake_window.h"
 
 #include <cstdint>
 #include <ostream>
@@ -13,6 +13,8 @@
 
 namespace gatecalc::firmware {
 namespace {
+
+using testing::FakeWindow;
 
 // The constants of one pass, and where its nops sit in the skeleton.
 struct PassSymbols {
@@ -45,9 +47,12 @@ class AssembledByGpasm : public FirmwareTest<AssembleCase> { };
 TEST_P(AssembledByGpasm, SymbolsNopsAndIfTableMatchTheCalculation)
 {
     const AssembleCase& c = GetParam();
-    RecordingWindow window(c.row, c.crystal, c.ifMHz);
+    FakeWindow window;
+    window.row = c.row;
+    window.Set(InputField::Crystal, c.crystal);
+    window.Set(InputField::If, c.ifMHz);
     ASSERT_EQ(RunCalculate(window), CalcOutcome::AllFound);
-    const std::vector<RecordingWindow::Shown>& shown = window.ShownPasses();
+    const auto& shown = window.shownPasses;
     ASSERT_EQ(shown.size(), c.passes.size());
 
     std::vector<std::string> defines;
@@ -69,7 +74,7 @@ TEST_P(AssembledByGpasm, SymbolsNopsAndIfTableMatchTheCalculation)
             EXPECT_EQ(std::to_string(symbols.at(label)), shown[i][static_cast<std::size_t>(counter - 1)]) << label;
         }
 
-        const int z = ShownNumber(shown[i], ResultField::Z);
+        const int z = std::stoi(shown[i][static_cast<std::size_t>(ResultField::Z)]);
         EXPECT_EQ(z, pass.z);
         const std::uint32_t nops = symbols.at(pass.nopsLabel);
         ASSERT_EQ(symbols.at(pass.endLabel) - nops, static_cast<std::uint32_t>(z));

@@ -6,7 +6,7 @@
 
 #include "calculate.h"
 #include "firmware_test.h"
-#include "recording_window.h"
+#include "fake_window.h"
 
 #include <cstdint>
 #include <ostream>
@@ -14,6 +14,8 @@
 
 namespace gatecalc::firmware {
 namespace {
+
+using testing::FakeWindow;
 
 struct TimedGate {
     const char* startLabel;
@@ -54,16 +56,19 @@ class CycleExactInGpsim : public FirmwareTest<GateCase> { };
 TEST_P(CycleExactInGpsim, GateLastsTheTargetCount)
 {
     const GateCase& c = GetParam();
-    RecordingWindow window(c.row, c.crystal, "10.7");
-    window.SetField(InputField::Predivider, c.predivider);
-    window.SetField(InputField::Expected, c.expected);
+    FakeWindow window;
+    window.row = c.row;
+    window.Set(InputField::Crystal, c.crystal);
+    window.Set(InputField::If, "10.7");
+    window.Set(InputField::Predivider, c.predivider);
+    window.Set(InputField::Expected, c.expected);
     ASSERT_EQ(RunCalculate(window), CalcOutcome::AllFound);
-    ASSERT_EQ(window.ShownPasses().size(), c.gates.size());
+    ASSERT_EQ(window.shownPasses.size(), c.gates.size());
 
     // The calculator only shows the UHF pass's Z; the skeleton takes it as UHF_Z.
     std::vector<std::string> defines;
     if (c.gates.size() == 2)
-        defines.push_back("UHF_Z=" + window.ShownPasses()[1][4]);
+        defines.push_back("UHF_Z=" + window.shownPasses[1][4]);
     const Assembly assembly = Assemble(c.skeleton, defines);
     ASSERT_TRUE(assembly.Clean()) << assembly.Report();
 

@@ -28,6 +28,9 @@ public:
     Cursor cursor = Cursor::Normal;
     std::array<std::string, 5> results{"old", "old", "old", "old", "old"};
     std::vector<std::string> log;
+    // The result fields (T1, T2, T3, T4, Z) at each repaint that shows found
+    // values: one entry per pass that found a solution, in order.
+    std::vector<std::array<std::string, 5>> shownPasses;
 
     void Set(InputField field, std::string text) { fields_[field] = std::move(text); }
     std::string Result(ResultField field) const { return results[static_cast<std::size_t>(field)]; }
@@ -55,6 +58,8 @@ public:
     // A repaint notes which include files exist and their sizes at that moment.
     void Repaint() override
     {
+        if (!results[0].empty() && results[0] != "old")
+            shownPasses.push_back(results);
         std::string entry = "repaint";
         for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc",
                                  "z4lcd.inc"}) {
