@@ -49,18 +49,24 @@ const std::vector<std::string> kRefusals = {
     "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!",
     "Select a project from the list, please.",
 };
-constexpr const char* kHfFound = "Calculation for HF was completed, include files were created...\n"
-                                 "            Now it will start UHF calculation.";
-constexpr const char* kLedFound = "Calculation was completed, include files were created...\n"
-                                  "            Now you can start compilation.";
-constexpr const char* kLedNotFound = "Calculation was completed, but solution as NOT found...\n"
-                                     "            Try different parameters (lower Xtal frequency), please.";
-constexpr const char* kUhfFound = "Calculation for UHF was completed, include files are created...\n"
-                                  "              You can start the compillation.";
-constexpr const char* kUhfNotFound = "Calculation for UHF was completed, but solution as NOT found...\n"
-                                     "              Try slower Xtal, please.";
-constexpr const char* kLcdNotFound = "Calculation was completed, but solution as NOT found...\n"
-                                     "            Try different parameters, please.";
+constexpr const char* kHfFound
+    = "Calculation for HF was completed, include files were created...\n"
+      "            Now it will start UHF calculation.";
+constexpr const char* kLedFound
+    = "Calculation was completed, include files were created...\n"
+      "            Now you can start compilation.";
+constexpr const char* kLedNotFound
+    = "Calculation was completed, but solution as NOT found...\n"
+      "            Try different parameters (lower Xtal frequency), please.";
+constexpr const char* kUhfFound
+    = "Calculation for UHF was completed, include files are created...\n"
+      "              You can start the compillation.";
+constexpr const char* kUhfNotFound
+    = "Calculation for UHF was completed, but solution as NOT found...\n"
+      "              Try slower Xtal, please.";
+constexpr const char* kLcdNotFound
+    = "Calculation was completed, but solution as NOT found...\n"
+      "            Try different parameters, please.";
 
 struct Counters {
     std::int64_t t1 = 0, t2 = 0, t3 = 0, t4 = 0, z = 0;
@@ -132,6 +138,10 @@ std::optional<Counters> FirstLedHit(TargetCount target, const LedCoefficients& c
     return std::nullopt;
 }
 
+// The same for the LCD formula: T1 from T1start down, T2, T3 and T4 from 1
+// up, Z from 0 up. 9*T4 + Z takes every value from 9 to 2303 exactly once,
+// the smallest T4 first, so for each T1 and T2 the smallest T3 that leaves
+// at most 2303 for it is the first hit, if it leaves at least 9.
 std::int64_t LcdCount(const Counters& n)
 {
     return n.t3 * (n.t2 * (4 + 9 * n.t1) + 4) + 5 + 9 * n.t4 + n.z;
@@ -143,9 +153,29 @@ std::int64_t LcdT1Start(TargetCount target)
     for (;;) {
         const std::int64_t largest = LcdCount({t1, kLimit, kLimit, kLimit, 0});
         t1 += 10;
-        if (largest > target || t1 > kLimit)
+        Require(t1 <= kLimit, "a completed LCD run never passes T1 = 255 in its coarse phase");
+        if (largest > target)
             return t1;
     }
+}
+
+std::optional<Counters> FirstLcdHit(TargetCount target)
+{
+    constexpr std::int64_t kLeastTail = 9 * 1;
+    constexpr std::int64_t kMostTail = 9 * kLimit + kMaxZ;
+    const std::int64_t rest = std::int64_t{target} - 5;
+    for (std::int64_t t1 = LcdT1Start(target); t1 >= 1; --t1) {
+        for (std::int64_t t2 = 1; t2 <= kLimit; ++t2) {
+            const std::int64_t pass = t2 * (4 + 9 * t1) + 4; // cycles of one T3 pass
+            const std::int64_t t3 = rest <= kMostTail ? 1 : (rest - kMostTail + pass - 1) / pass;
+            const std::int64_t tail = rest - t3 * pass;
+            if (t3 > kLimit || tail < kLeastTail)
+                continue;
+            const std::int64_t t4 = tail / 9; // the smallest T4 that leaves Z at most 8
+            return Counters{t1, t2, t3, t4, tail - 9 * t4};
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ConstantsText(const std::vector<std::string>& labels, const Counters& n)
@@ -163,34 +193,6 @@ std::string NopText(std::int64_t z)
     for (std::int64_t i = 0; i < z; ++i)
         text += kNopLine;
     return text;
-}
-
-// The counters a constants file and its nop file hold; their exact bytes are
-// checked by writing the same values out again.
-std::optional<Counters> ReadCounters(
-    const char* constantsFile, const std::vector<std::string>& labels, const char* nopFile)
-{
-    const std::optional<std::string> constants = fuzz::ReadFile(constantsFile);
-    if (!constants)
-        return std::nullopt;
-    Counters n;
-    std::int64_t* values[] = {&n.t1, &n.t2, &n.t3, &n.t4};
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        pos += labels[i].size() + kEquGap.size();
-        Require(pos <= constants->size(), "a constants file holds one line per label");
-        std::from_chars(constants->data() + pos, constants->data() + constants->size(), *values[i]);
-        pos = constants->find("\r\n", pos);
-        Require(pos != std::string::npos, "every constants line ends in CR LF");
-        pos += 2;
-    }
-    Require(*constants == ConstantsText(labels, n), "a constants file has the exact labels, columns and values");
-
-    const std::optional<std::string> nops = fuzz::ReadFile(nopFile);
-    Require(nops.has_value(), "a found result writes its nop file");
-    n.z = static_cast<std::int64_t>(nops->size() / kNopLine.size());
-    Require(*nops == NopText(n.z), "a nop file holds only nop lines");
-    return n;
 }
 
 void CheckIfTable(double ifMHz, int row)
@@ -285,7 +287,7 @@ struct PassCheck {
     std::size_t constantsFile; // index into kConstantsFiles
 };
 
-void CheckLedPass(const std::optional<Counters>& hit, std::size_t constantsFile, const std::vector<std::string>& labels,
+void CheckPass(const std::optional<Counters>& hit, std::size_t constantsFile, const std::vector<std::string>& labels,
     const char* nopFile)
 {
     const char* name = fuzz::kConstantsFiles[constantsFile];
@@ -295,9 +297,9 @@ void CheckLedPass(const std::optional<Counters>& hit, std::size_t constantsFile,
         return;
     }
     Require(fuzz::ReadFile(name) == ConstantsText(labels, *hit),
-        "a found LED result is the first hit in the firmware's order, written with its labels");
+        "a found result is the first hit in the firmware's order, written with its labels");
     if (nopFile != nullptr)
-        Require(fuzz::ReadFile(nopFile) == NopText(hit->z), "the first pass writes Z nop lines");
+        Require(fuzz::ReadFile(nopFile) == NopText(hit->z), "a nop file holds Z nop lines");
 }
 
 void CheckShown(const fuzz::FakeWindow& window, const std::optional<Counters>& shown, bool withT4)
@@ -345,24 +347,17 @@ void CheckCompleted(CalcOutcome outcome, const fuzz::WindowInput& input, const f
     std::vector<std::string> messages;
 
     if (IsLcdRow(row)) {
-        const std::optional<Counters> hit = ReadCounters("t1234lcd.inc", {"T1", "T2", "T3", "T4"}, "z4lcd.inc");
-        if (hit) {
-            const auto inRange = [](std::int64_t t) { return t >= 1 && t <= kLimit; };
-            Require(inRange(hit->t1) && inRange(hit->t2) && inRange(hit->t3) && inRange(hit->t4) && hit->z <= kMaxZ,
-                "LCD counters lie in 1 to 255, Z in 0 to 8");
-            Require(LcdCount(*hit) == target, "a found LCD result hits its target");
-            Require(hit->t1 <= LcdT1Start(target), "a found LCD result has T1 at most T1start");
-        } else {
-            Require(!fuzz::ReadFile("z4lcd.inc"), "a search that found nothing writes no nop file");
+        const std::optional<Counters> hit = FirstLcdHit(target);
+        CheckPass(hit, 2, {"T1", "T2", "T3", "T4"}, "z4lcd.inc");
+        if (!hit)
             messages.push_back(kLcdNotFound);
-        }
         passes.push_back({hit, 2});
         CheckShown(window, hit, true);
     } else {
         const ProjectRow& project = Row(row);
         const bool vhfUhf = IsVhfUhfRow(row);
         const std::optional<Counters> first = FirstLedHit(target, project.Led);
-        CheckLedPass(first, 0,
+        CheckPass(first, 0,
             vhfUhf ? std::vector<std::string>{"XT1", "XT2", "XT3"} : std::vector<std::string>{"T1", "T2", "T3"},
             "z4led.inc");
         messages.push_back(first ? (vhfUhf ? kHfFound : kLedFound) : kLedNotFound);
@@ -372,7 +367,7 @@ void CheckCompleted(CalcOutcome outcome, const fuzz::WindowInput& input, const f
             const UhfCoefficients& uhf = *project.Uhf;
             const std::optional<Counters> second
                 = FirstLedHit(Target(uhf.UhfCyclesPerMHz, crystal, uhfRatio), UhfPassCoefficients(uhf));
-            CheckLedPass(second, 1, {"AT1", "AT2", "AT3"}, nullptr);
+            CheckPass(second, 1, {"AT1", "AT2", "AT3"}, nullptr);
             messages.push_back(second ? kUhfFound : kUhfNotFound);
             passes.push_back({second, 1});
             if (second)

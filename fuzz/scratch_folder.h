@@ -17,7 +17,8 @@ inline constexpr std::array<const char*, 6> kIncludeFiles
     = {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
 
 // A temporary folder of this process, made the current directory once, so
-// that the include files land there; removed again when the process exits.
+// that the include files land there; removed again when the process exits
+// normally (after a crash it stays, with the files of the failing run).
 // Paths handed to libFuzzer must therefore be absolute.
 inline void EnterScratchFolder()
 {
