@@ -129,7 +129,14 @@ Tform1::Tform1(MessageBoxes& boxes, QWidget* parent)
     formCreate();
 }
 
-Tform1::~Tform1() = default;
+Tform1::~Tform1()
+{
+    // Closing the window on destruction moves the focus, and the selector
+    // reports a text change then: no handler may run on a half-destroyed form.
+    const QObject* senders[] = {cmbSelect, btnCalculate, btnClose};
+    for (const QObject* sender : senders)
+        QObject::disconnect(sender, nullptr, this, nullptr);
+}
 
 void Tform1::BuildControls()
 {
