@@ -16,7 +16,7 @@ namespace {
 
 using namespace gatecalc;
 
-constexpr TargetCount kThreeLoopNoSolution = 500000;  // row 0 at 20 MHz: T1start 251, nothing hits
+constexpr TargetCount kThreeLoopNoSolution = 500000; // row 0 at 20 MHz: T1start 251, nothing hits
 constexpr TargetCount kFourLoopNoSolution = 136000000;
 constexpr TargetCount kFourLoopZero = 0;
 
@@ -76,7 +76,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds_[run.benchmark_name()]
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -87,14 +88,14 @@ public:
         if (f == seconds_.end() || l == seconds_.end() || f->second <= 0)
             return;
         std::printf("%-30s %10.3f us   literal enumeration %10.1f ms   ratio %.0fx\n", fast.c_str(), f->second * 1e6,
-                    l->second * 1e3, l->second / f->second);
+            l->second * 1e3, l->second / f->second);
     }
 
 private:
     std::map<std::string, double> seconds_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -20,14 +20,14 @@ namespace {
 constexpr QSize kOuterSize{435, 366};
 constexpr QRect kPanelRect{0, 0, 425, 337};
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     QRect rect;
     const char* text;
     bool bold;
 };
 
-constexpr LabelSpec kLabels[] = {
+constexpr LabelLayout kLabels[] = {
     {"lblSelect", {8, 8, 137, 13}, "Project / timing formula:", true},
     {"Label5", {328, 8, 86, 13}, "Version 20081215", false},
     {"lblXtal", {128, 52, 64, 13}, "Xtal [MHz]:", true},
@@ -41,14 +41,14 @@ constexpr LabelSpec kLabels[] = {
     {"lblResult", {136, 232, 108, 13}, "Timing parameters:", true},
 };
 
-struct InputSpec {
+struct InputLayout {
     InputField field;
     const char* name;
     QRect rect;
     const char* text;
 };
 
-constexpr InputSpec kInputs[] = {
+constexpr InputLayout kInputs[] = {
     {InputField::Crystal, "edtXtal", {128, 72, 89, 21}, "10"},
     {InputField::If, "edtIF", {232, 72, 89, 21}, "10"},
     {InputField::Observed, "edtObserved", {128, 120, 89, 21}, "1000000"},
@@ -57,14 +57,14 @@ constexpr InputSpec kInputs[] = {
     {InputField::ExpectedU, "edtExpectedU", {232, 168, 89, 21}, "1000000"},
 };
 
-struct ResultSpec {
+struct ResultLayout {
     ResultField field;
     const char* name;
     QRect rect;
     const char* caption;
 };
 
-constexpr ResultSpec kResults[] = {
+constexpr ResultLayout kResults[] = {
     {ResultField::T1, "ledtT1", {48, 264, 65, 21}, "T1:"},
     {ResultField::T2, "ledtT2", {120, 264, 65, 21}, "T2:"},
     {ResultField::T3, "ledtT3", {192, 264, 65, 21}, "T3:"},
@@ -147,8 +147,8 @@ void Tform1::BuildControls()
 
     const QFont plain = SansSerifFont(8, false);
     const QFont bold = SansSerifFont(8, true);
-    for (const LabelSpec& spec : kLabels)
-        AddLabel(Panel1, spec.name, spec.rect, QString::fromLatin1(spec.text), spec.bold ? bold : plain);
+    for (const LabelLayout& layout : kLabels)
+        AddLabel(Panel1, layout.name, layout.rect, QString::fromLatin1(layout.text), layout.bold ? bold : plain);
 
     cmbSelect = new QComboBox(Panel1);
     cmbSelect->setObjectName(QStringLiteral("cmbSelect"));
@@ -161,13 +161,14 @@ void Tform1::BuildControls()
             Dispatch([this] { cmbSelectChange(); });
     });
 
-    for (const InputSpec& spec : kInputs)
-        inputs_[Slot(spec.field)] = AddEdit(Panel1, spec.name, spec.rect, QString::fromLatin1(spec.text), plain);
+    for (const InputLayout& layout : kInputs)
+        inputs_[Slot(layout.field)]
+            = AddEdit(Panel1, layout.name, layout.rect, QString::fromLatin1(layout.text), plain);
     inputs_[Slot(InputField::Predivider)] = AddLabelledEdit(Panel1, "lbledtDivide", {232, 200, 89, 21},
         QStringLiteral("1"), plain, QStringLiteral("Predivider ratio:"), CaptionPlace::Left);
-    for (const ResultSpec& spec : kResults) {
-        results_[Slot(spec.field)] = AddLabelledEdit(
-            Panel1, spec.name, spec.rect, QString(), bold, QString::fromLatin1(spec.caption), CaptionPlace::Above);
+    for (const ResultLayout& layout : kResults) {
+        results_[Slot(layout.field)] = AddLabelledEdit(Panel1, layout.name, layout.rect, QString(), bold,
+            QString::fromLatin1(layout.caption), CaptionPlace::Above);
     }
 
     btnCalculate = AddButton(Panel1, "btnCalculate", {120, 296, 105, 25}, QStringLiteral("&Calculate"));

@@ -14,28 +14,27 @@ namespace {
 constexpr const char* kCrystalEmpty = "Xtal frequency cant be empty!";
 constexpr const char* kPredividerEmpty = "Predivision factor cant be empty!";
 constexpr const char* kPredividerInvalid = "Predivision factor must be valid number!";
-constexpr const char* kCrystalOutOfRange =
-    "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+constexpr const char* kCrystalOutOfRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
 constexpr const char* kNoRowSelected = "Select a project from the list, please.";
 
-constexpr const char* kHfFound =
-    "Calculation for HF was completed, include files were created...\n"
-    "            Now it will start UHF calculation.";
-constexpr const char* kLedFound =
-    "Calculation was completed, include files were created...\n"
-    "            Now you can start compilation.";
-constexpr const char* kLedNotFound =
-    "Calculation was completed, but solution as NOT found...\n"
-    "            Try different parameters (lower Xtal frequency), please.";
-constexpr const char* kUhfFound =
-    "Calculation for UHF was completed, include files are created...\n"
-    "              You can start the compillation.";
-constexpr const char* kUhfNotFound =
-    "Calculation for UHF was completed, but solution as NOT found...\n"
-    "              Try slower Xtal, please.";
-constexpr const char* kLcdNotFound =
-    "Calculation was completed, but solution as NOT found...\n"
-    "            Try different parameters, please.";
+constexpr const char* kHfFound
+    = "Calculation for HF was completed, include files were created...\n"
+      "            Now it will start UHF calculation.";
+constexpr const char* kLedFound
+    = "Calculation was completed, include files were created...\n"
+      "            Now you can start compilation.";
+constexpr const char* kLedNotFound
+    = "Calculation was completed, but solution as NOT found...\n"
+      "            Try different parameters (lower Xtal frequency), please.";
+constexpr const char* kUhfFound
+    = "Calculation for UHF was completed, include files are created...\n"
+      "              You can start the compillation.";
+constexpr const char* kUhfNotFound
+    = "Calculation for UHF was completed, but solution as NOT found...\n"
+      "              Try slower Xtal, please.";
+constexpr const char* kLcdNotFound
+    = "Calculation was completed, but solution as NOT found...\n"
+      "            Try different parameters, please.";
 
 constexpr double kLowestCrystal = 0.5;
 constexpr double kHighestCrystal = 20.0;
@@ -45,7 +44,11 @@ constexpr double kHighestRatio = 2.0;
 // Puts back the cursor found at the start, whichever way the command ends.
 class CursorRestorer {
 public:
-    explicit CursorRestorer(WindowServices& window) : window_(window), saved_(window.CurrentCursor()) {}
+    explicit CursorRestorer(WindowServices& window)
+        : window_(window)
+        , saved_(window.CurrentCursor())
+    {
+    }
     ~CursorRestorer() { window_.SetCursor(saved_); }
     CursorRestorer(const CursorRestorer&) = delete;
     CursorRestorer& operator=(const CursorRestorer&) = delete;
@@ -60,8 +63,8 @@ struct Pass {
     const char* constantsFile;
     LabelSet labels;
     bool withT4;
-    const char* nopFile;       // nullptr: the pass writes no nop file
-    const char* foundMessage;  // nullptr: a found result is only shown
+    const char* nopFile; // nullptr: the pass writes no nop file
+    const char* foundMessage; // nullptr: a found result is only shown
     const char* notFoundMessage;
 };
 
@@ -109,7 +112,7 @@ CalcOutcome Refuse(WindowServices& window, std::string_view message)
     return CalcOutcome::Refused;
 }
 
-}  // namespace
+} // namespace
 
 CalcOutcome RunCalculate(WindowServices& window)
 {
@@ -149,8 +152,8 @@ CalcOutcome RunCalculate(WindowServices& window)
     WriteIfTable(ifMHz, row);
 
     if (vhfRatio < kLowestRatio || vhfRatio > kHighestRatio) {
-        return Refuse(window, "Do you really have " + crystalText +
-                                  " MHz Xtal?\nSomething is wrong... Change your selection, please.");
+        return Refuse(window,
+            "Do you really have " + crystalText + " MHz Xtal?\nSomething is wrong... Change your selection, please.");
     }
 
     const TargetCount target = Target(cyclesPerMHz, crystal, vhfRatio);
@@ -162,7 +165,7 @@ CalcOutcome RunCalculate(WindowServices& window)
     const ProjectRow& project = Row(row);
     const bool vhfUhf = IsVhfUhfRow(row);
     const Pass first{"t1234led.inc", vhfUhf ? LabelSet::XT : LabelSet::T, false, "z4led.inc",
-                     vhfUhf ? kHfFound : kLedFound, kLedNotFound};
+        vhfUhf ? kHfFound : kLedFound, kLedNotFound};
     bool allFound = FinishPass(window, SearchThreeLoop(target, project.Led), first);
 
     if (vhfUhf) {
@@ -174,4 +177,4 @@ CalcOutcome RunCalculate(WindowServices& window)
     return allFound ? CalcOutcome::AllFound : CalcOutcome::NotFound;
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -30,9 +30,9 @@ public:
 
 // How a run ended, for front ends that report it (the window does not).
 enum class CalcOutcome {
-    AllFound,  // every search the run started found a solution
-    Refused,   // an input check ended the run with a message
-    NotFound,  // at least one search found nothing
+    AllFound, // every search the run started found a solution
+    Refused, // an input check ended the run with a message
+    NotFound, // at least one search found nothing
 };
 
 // The Calculate command: checks the fields, writes "iftable.inc", runs the
@@ -41,4 +41,4 @@ enum class CalcOutcome {
 // cursor it found at the start is restored on every path.
 CalcOutcome RunCalculate(WindowServices& window);
 
-}  // namespace gatecalc
+} // namespace gatecalc

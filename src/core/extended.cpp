@@ -26,4 +26,4 @@ double StoredQuotient(double numerator, double denominator)
     return stored;
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -10,7 +10,7 @@ namespace gatecalc {
 // (a crystal of 4.00002 MHz on row 0 gives 100001 cycles, not 100000).
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Gatecalc needs x87 extended precision: long double with a 64-bit significand");
+    "Gatecalc needs x87 extended precision: long double with a 64-bit significand");
 static_assert(std::numeric_limits<double>::is_iec559, "Gatecalc needs IEEE 754 doubles");
 
 // An unsigned 32-bit number of instruction cycles.
@@ -25,4 +25,4 @@ TargetCount RoundToCount(Extended value);
 // a quotient too large for a double is the floating-point overflow failure.
 double StoredQuotient(double numerator, double denominator);
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -66,4 +66,4 @@ std::string FailureMessageText(std::string_view text)
     return message;
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -19,7 +19,11 @@ enum class FailureKind {
 
 class CalcFailure : public std::exception {
 public:
-    CalcFailure(FailureKind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+    CalcFailure(FailureKind kind, std::string text)
+        : kind_(kind)
+        , text_(std::move(text))
+    {
+    }
 
     static CalcFailure Conversion(std::string_view fieldText);
     static CalcFailure IntegerOverflow();
@@ -41,4 +45,4 @@ private:
 // or already ends in a character whose code is at most that of ".".
 std::string FailureMessageText(std::string_view text);
 
-}  // namespace gatecalc
+} // namespace gatecalc

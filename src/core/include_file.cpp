@@ -52,4 +52,4 @@ void WriteWholeFile(const std::string& name, std::string_view text)
     file.Close();
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

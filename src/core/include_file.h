@@ -25,4 +25,4 @@ private:
 // Creates the file, writes the text and closes it.
 void WriteWholeFile(const std::string& name, std::string_view text);
 
-}  // namespace gatecalc
+} // namespace gatecalc

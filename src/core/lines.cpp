@@ -22,7 +22,7 @@ Extended PowerOfTen(std::size_t exponent)
     return power;
 }
 
-}  // namespace
+} // namespace
 
 std::string CleanNumberText(std::string_view text)
 {
@@ -68,4 +68,4 @@ double TextToNumber(std::string_view text)
     return static_cast<double>(digits / PowerOfTen(decimals));
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

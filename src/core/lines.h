@@ -16,4 +16,4 @@ std::string CleanNumberText(std::string_view text);
 // texts of up to 255 bytes ("1e3" reads 13, "1.2.3" reads 12, "abc" reads 0).
 double TextToNumber(std::string_view text);
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -32,7 +32,7 @@ Extended ScaleBelowSixteen(Extended value, int& exponent)
     while (value >= 10.0L) {
         int binaryExponent = 0;
         std::frexp(value, &binaryExponent);
-        const int k = ((binaryExponent - 1) * 19728) >> 16;  // about log10(2^e2)
+        const int k = ((binaryExponent - 1) * 19728) >> 16; // about log10(2^e2)
         if (k == 0)
             break;
         value /= PowerOfTen(k);
@@ -41,7 +41,7 @@ Extended ScaleBelowSixteen(Extended value, int& exponent)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t IfCountFor(double ifMHz, int row)
 {
@@ -72,8 +72,8 @@ std::string FormatIfComment(Extended value)
     if (digits.front() == '0')
         digits.erase(digits.begin());
 
-    std::string text = digits.substr(0, digits.size() - kCommentDecimals) + "." +
-                       digits.substr(digits.size() - kCommentDecimals);
+    std::string text
+        = digits.substr(0, digits.size() - kCommentDecimals) + "." + digits.substr(digits.size() - kCommentDecimals);
     if (text.size() < kCommentWidth)
         text.insert(0, kCommentWidth - text.size(), ' ');
     return text;
@@ -111,8 +111,8 @@ void WriteConstantsAndClose(IncludeFile& file, LabelSet labels, bool withT4, con
 {
     const char* prefix = labels == LabelSet::XT ? "X" : labels == LabelSet::AT ? "A" : "";
     const auto line = [prefix](int index, std::uint8_t value) {
-        return std::string(prefix) + "T" + std::to_string(index) + "          equ       ." +
-               std::to_string(value) + kCrLf;
+        return std::string(prefix) + "T" + std::to_string(index) + "          equ       ." + std::to_string(value)
+            + kCrLf;
     };
     std::string text = line(1, result.T1) + line(2, result.T2) + line(3, result.T3);
     if (withT4)
@@ -129,4 +129,4 @@ void WriteNopFile(const std::string& name, std::uint8_t z)
     WriteWholeFile(name, text);
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -32,4 +32,4 @@ void WriteConstantsAndClose(IncludeFile& file, LabelSet labels, bool withT4, con
 // A file of Z lines "          nop"; empty for Z = 0.
 void WriteNopFile(const std::string& name, std::uint8_t z);
 
-}  // namespace gatecalc
+} // namespace gatecalc

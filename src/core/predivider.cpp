@@ -18,7 +18,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidNumber(std::string_view text, char decimalSymbol)
 {
@@ -56,4 +56,4 @@ std::int32_t StrictTextToInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

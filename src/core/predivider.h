@@ -14,4 +14,4 @@ bool IsValidNumber(std::string_view text, char decimalSymbol);
 // conversion failure naming the text.
 std::int32_t StrictTextToInteger(std::string_view text);
 
-}  // namespace gatecalc
+} // namespace gatecalc

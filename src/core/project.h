@@ -33,7 +33,7 @@ struct ProjectRow {
     FormulaKind Kind;
     // Zero for the rows whose cycle factor is the predivider times 25000.
     std::int32_t CyclesPerMHz;
-    LedCoefficients Led;  // all zero for LCD rows
+    LedCoefficients Led; // all zero for LCD rows
     std::optional<UhfCoefficients> Uhf;
     std::string_view PredividerText;
 };
@@ -60,4 +60,4 @@ bool DividesIfBy100(int index);
 bool IsVhfUhfRow(int index);
 bool IsLcdRow(int index);
 
-}  // namespace gatecalc
+} // namespace gatecalc

@@ -19,25 +19,22 @@ std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator)
 
 TimingResult Hit(int t1, int t2, int t3, int t4, int z)
 {
-    return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2),
-            static_cast<std::uint8_t>(t3), static_cast<std::uint8_t>(t4),
-            static_cast<std::uint8_t>(z)};
+    return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2), static_cast<std::uint8_t>(t3),
+        static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
 }
 
-}  // namespace
+} // namespace
 
 std::int64_t ThreeLoopCount(const LedCoefficients& c, int t1, int t2, int t3, int z)
 {
-    return std::int64_t{c.OuterFactor} *
-               (std::int64_t{c.MiddleFactor} * (c.InnerOffset + kLedLoopCycles * t1) +
-                c.MiddleOffset + kLedLoopCycles * t2) +
-           c.OuterOffset + kLedLoopCycles * t3 + z;
+    return std::int64_t{c.OuterFactor}
+        * (std::int64_t{c.MiddleFactor} * (c.InnerOffset + kLedLoopCycles * t1) + c.MiddleOffset + kLedLoopCycles * t2)
+        + c.OuterOffset + kLedLoopCycles * t3 + z;
 }
 
 std::int64_t FourLoopCount(int t1, int t2, int t3, int t4, int z)
 {
-    return std::int64_t{t3} * (std::int64_t{t2} * (4 + kLcdT4Cycles * t1) + 4) + 5 +
-           kLcdT4Cycles * t4 + z;
+    return std::int64_t{t3} * (std::int64_t{t2} * (4 + kLcdT4Cycles * t1) + 4) + 5 + kLcdT4Cycles * t4 + z;
 }
 
 int ThreeLoopT1Start(TargetCount target, const LedCoefficients& c)
@@ -68,7 +65,7 @@ int FourLoopT1Start(TargetCount target)
 TimingResult SearchThreeLoop(TargetCount target, const LedCoefficients& c)
 {
     const std::int64_t t2Step = kLedLoopCycles * c.OuterFactor;
-    constexpr std::int64_t kLeastTail = kLedLoopCycles * 1;  // 3*T3 + Z with T3 = 1, Z = 0
+    constexpr std::int64_t kLeastTail = kLedLoopCycles * 1; // 3*T3 + Z with T3 = 1, Z = 0
     constexpr std::int64_t kMostTail = kLedLoopCycles * LoopLimit + kMaxZ;
 
     for (int t1 = ThreeLoopT1Start(target, c); t1 >= 1; --t1) {
@@ -78,8 +75,8 @@ TimingResult SearchThreeLoop(TargetCount target, const LedCoefficients& c)
             continue;
         // The largest T2 that leaves at least the smallest tail; a smaller T2
         // leaves a larger tail, so if this one's is too large, none fits.
-        const std::int64_t t2 =
-            t2Step == 0 ? LoopLimit : std::min<std::int64_t>(LoopLimit, (rest - kLeastTail) / t2Step);
+        const std::int64_t t2
+            = t2Step == 0 ? LoopLimit : std::min<std::int64_t>(LoopLimit, (rest - kLeastTail) / t2Step);
         const std::int64_t tail = rest - t2Step * t2;
         if (tail > kMostTail)
             continue;
@@ -104,8 +101,7 @@ TimingResult SearchFourLoop(TargetCount target)
         const std::int64_t t2Factor = 4 + kLcdT4Cycles * t1;
         // T2 below t2First cannot reach low even with T3 at the limit;
         // T2 above t2Last exceeds high already with T3 = 1.
-        const std::int64_t t2First =
-            std::max<std::int64_t>(1, CeilDiv(CeilDiv(low, LoopLimit) - 4, t2Factor));
+        const std::int64_t t2First = std::max<std::int64_t>(1, CeilDiv(CeilDiv(low, LoopLimit) - 4, t2Factor));
         const std::int64_t t2Last = std::min<std::int64_t>(LoopLimit, (high - 4) / t2Factor);
         for (std::int64_t t2 = t2First; t2 <= t2Last; ++t2) {
             const std::int64_t t3Factor = t2 * t2Factor + 4;
@@ -113,11 +109,11 @@ TimingResult SearchFourLoop(TargetCount target)
             if (t3 > LoopLimit || t3 * t3Factor > high)
                 continue;
             const std::int64_t tail = target - 5 - t3 * t3Factor;
-            return Hit(t1, static_cast<int>(t2), static_cast<int>(t3),
-                       static_cast<int>(tail / kLcdT4Cycles), static_cast<int>(tail % kLcdT4Cycles));
+            return Hit(t1, static_cast<int>(t2), static_cast<int>(t3), static_cast<int>(tail / kLcdT4Cycles),
+                static_cast<int>(tail % kLcdT4Cycles));
         }
     }
     return {};
 }
 
-}  // namespace gatecalc
+} // namespace gatecalc

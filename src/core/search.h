@@ -40,4 +40,4 @@ int FourLoopT1Start(TargetCount target);
 TimingResult SearchThreeLoop(TargetCount target, const LedCoefficients& c);
 TimingResult SearchFourLoop(TargetCount target);
 
-}  // namespace gatecalc
+} // namespace gatecalc

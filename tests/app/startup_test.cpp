@@ -107,11 +107,11 @@ const Placed kLabels[] = {
     {"lblResult", {136, 232, 108, 13}, "Timing parameters:", true, 8},
 };
 
-void ExpectFont(const QWidget& widget, const Placed& spec)
+void ExpectFont(const QWidget& widget, const Placed& placed)
 {
-    EXPECT_EQ(widget.font().family(), "MS Sans Serif") << spec.name;
-    EXPECT_EQ(widget.font().pointSize(), spec.points) << spec.name;
-    EXPECT_EQ(widget.font().bold(), spec.bold) << spec.name;
+    EXPECT_EQ(widget.font().family(), "MS Sans Serif") << placed.name;
+    EXPECT_EQ(widget.font().pointSize(), placed.points) << placed.name;
+    EXPECT_EQ(widget.font().bold(), placed.bold) << placed.name;
 }
 
 TEST_F(StartupTest, ControlsSitOnTheLoweredPanelAtTheirPlaces)
@@ -121,18 +121,18 @@ TEST_F(StartupTest, ControlsSitOnTheLoweredPanelAtTheirPlaces)
     EXPECT_EQ(panel.frameShadow(), QFrame::Sunken);
     EXPECT_EQ(panel.focusPolicy(), Qt::NoFocus);
 
-    for (const Placed& spec : kFixedControls) {
-        const QWidget& control = Control<QWidget>(spec.name);
-        EXPECT_EQ(control.parentWidget(), &panel) << spec.name;
-        EXPECT_EQ(control.geometry(), spec.rect) << spec.name;
-        ExpectFont(control, spec);
-        if (const auto* edit = qobject_cast<const QLineEdit*>(&control); edit != nullptr && spec.text != nullptr) {
-            EXPECT_EQ(edit->text(), spec.text) << spec.name;
+    for (const Placed& placed : kFixedControls) {
+        const QWidget& control = Control<QWidget>(placed.name);
+        EXPECT_EQ(control.parentWidget(), &panel) << placed.name;
+        EXPECT_EQ(control.geometry(), placed.rect) << placed.name;
+        ExpectFont(control, placed);
+        if (const auto* edit = qobject_cast<const QLineEdit*>(&control); edit != nullptr && placed.text != nullptr) {
+            EXPECT_EQ(edit->text(), placed.text) << placed.name;
         }
         if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
-            EXPECT_EQ(button->text(), spec.text) << spec.name;
-            EXPECT_FALSE(button->isDefault()) << spec.name;
-            EXPECT_FALSE(button->autoDefault()) << spec.name;
+            EXPECT_EQ(button->text(), placed.text) << placed.name;
+            EXPECT_FALSE(button->isDefault()) << placed.name;
+            EXPECT_FALSE(button->autoDefault()) << placed.name;
         }
     }
 }
@@ -140,16 +140,16 @@ TEST_F(StartupTest, ControlsSitOnTheLoweredPanelAtTheirPlaces)
 TEST_F(StartupTest, LabelsShowTheirWholeTextInsideThePanel)
 {
     const QRect inside = Control<QFrame>("Panel1").contentsRect();
-    for (const Placed& spec : kLabels) {
-        const QLabel& label = Control<QLabel>(spec.name);
+    for (const Placed& placed : kLabels) {
+        const QLabel& label = Control<QLabel>(placed.name);
         const QRect place = label.geometry();
-        EXPECT_EQ(label.text(), spec.text) << spec.name;
-        ExpectFont(label, spec);
-        EXPECT_EQ(place.top(), spec.rect.top()) << spec.name;
-        EXPECT_TRUE(place.left() == spec.rect.left() || place.right() == inside.right()) << spec.name;
-        EXPECT_GE(place.width(), std::max(spec.rect.width(), label.sizeHint().width())) << spec.name;
-        EXPECT_GE(place.height(), std::max(spec.rect.height(), label.sizeHint().height())) << spec.name;
-        EXPECT_TRUE(inside.contains(place)) << spec.name;
+        EXPECT_EQ(label.text(), placed.text) << placed.name;
+        ExpectFont(label, placed);
+        EXPECT_EQ(place.top(), placed.rect.top()) << placed.name;
+        EXPECT_TRUE(place.left() == placed.rect.left() || place.right() == inside.right()) << placed.name;
+        EXPECT_GE(place.width(), std::max(placed.rect.width(), label.sizeHint().width())) << placed.name;
+        EXPECT_GE(place.height(), std::max(placed.rect.height(), label.sizeHint().height())) << placed.name;
+        EXPECT_TRUE(inside.contains(place)) << placed.name;
     }
 }
 

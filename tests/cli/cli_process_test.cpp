@@ -230,8 +230,8 @@ TEST_F(CliProcess, DecimalSymbolComesFromTheNumericLocale)
     // points the program at it, so nothing has to be installed system-wide.
     const fs::path locales = directory_.parent_path() / (directory_.filename().string() + "-locales");
     fs::create_directories(locales);
-    const std::string compile =
-        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string compile
+        = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     const bool compiled = std::system(compile.c_str()) == 0;
     if (!compiled) {
         fs::remove_all(locales);

@@ -38,8 +38,8 @@ TEST(RoundToCount, FailuresOutsideTheCountRange)
     EXPECT_EQ(FailureOf([] { RoundToCount(9223372036854775807.0L); }), FailureKind::RangeCheck);
     EXPECT_EQ(FailureOf([] { RoundToCount(9223372036854775808.0L); }), FailureKind::InvalidOperation);
     EXPECT_EQ(FailureOf([] { RoundToCount(1e300L); }), FailureKind::InvalidOperation);
-    EXPECT_EQ(FailureOf([] { RoundToCount(std::numeric_limits<Extended>::quiet_NaN()); }),
-              FailureKind::InvalidOperation);
+    EXPECT_EQ(
+        FailureOf([] { RoundToCount(std::numeric_limits<Extended>::quiet_NaN()); }), FailureKind::InvalidOperation);
 }
 
 TEST(StoredQuotient, OverflowsOnlyBeyondTheDoubleRange)
@@ -72,5 +72,5 @@ TEST(CalcFailure, SystemErrorsName)
     EXPECT_EQ(CalcFailure::InputOutput(ENOSPC).kind(), FailureKind::InputOutput);
 }
 
-}  // namespace
-}  // namespace gatecalc
+} // namespace
+} // namespace gatecalc

@@ -33,13 +33,16 @@ const NumberCase kNumberCases[] = {
     {"double_point", "1..2", 1.0},
     {"lone_point", ".", 0.0},
     {"control_characters", "\t4\r\n", 4.0},
-    {"high_bytes", "\xb5" "4\xff", 4.0},
+    {"high_bytes",
+        "\xb5"
+        "4\xff",
+        4.0},
     {"crystal_with_rounding_tie", "4.00002", 4.00002},
     {"nineteen_digits", "1234567890123456789", 1234567890123456789.0},
     {"many_decimals", "0.000000000000000000000000000001", 1e-30},
 };
 
-class TextToNumberTable : public ::testing::TestWithParam<NumberCase> {};
+class TextToNumberTable : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(TextToNumberTable, ReadsTheFieldLeniently)
 {
@@ -47,7 +50,7 @@ TEST_P(TextToNumberTable, ReadsTheFieldLeniently)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, TextToNumberTable, ::testing::ValuesIn(kNumberCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CleanNumberText, KeepsDigitsAndPoints)
 {
@@ -74,7 +77,7 @@ struct PredividerCase {
     std::string text;
     char decimalSymbol;
     bool valid;
-    int value;  // -1: the strict conversion fails
+    int value; // -1: the strict conversion fails
 };
 
 const PredividerCase kPredividerCases[] = {
@@ -94,7 +97,7 @@ const PredividerCase kPredividerCases[] = {
     {"zero", "0", '.', true, 0},
 };
 
-class PredividerTable : public ::testing::TestWithParam<PredividerCase> {};
+class PredividerTable : public ::testing::TestWithParam<PredividerCase> { };
 
 TEST_P(PredividerTable, ChecksAndConvertsStrictly)
 {
@@ -116,7 +119,7 @@ TEST_P(PredividerTable, ChecksAndConvertsStrictly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PredividerTable, ::testing::ValuesIn(kPredividerCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
-}  // namespace
-}  // namespace gatecalc
+} // namespace
+} // namespace gatecalc

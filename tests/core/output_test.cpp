@@ -44,7 +44,7 @@ const IfTableCase kIfTableCases[] = {
     {"empty_reads_zero", "", 0, IfTable(" 0.000000", "000h", "000h", "000h")},
 };
 
-class IfTableFile : public ::testing::TestWithParam<IfTableCase> {};
+class IfTableFile : public ::testing::TestWithParam<IfTableCase> { };
 
 TEST_P(IfTableFile, IsWrittenByteForByte)
 {
@@ -54,7 +54,7 @@ TEST_P(IfTableFile, IsWrittenByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IfTableFile, ::testing::ValuesIn(kIfTableCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(IfTableFile, CountsOutsideTheRangeFailBeforeTheFileIsTouched)
 {
@@ -65,9 +65,8 @@ TEST(IfTableFile, CountsOutsideTheRangeFailBeforeTheFileIsTouched)
         double ifMHz;
         int row;
         FailureKind kind;
-    } cases[] = {{42949.672955, 0, FailureKind::RangeCheck},
-                 {4294967.3, 7, FailureKind::RangeCheck},
-                 {1e14, 0, FailureKind::InvalidOperation}};
+    } cases[] = {{42949.672955, 0, FailureKind::RangeCheck}, {4294967.3, 7, FailureKind::RangeCheck},
+        {1e14, 0, FailureKind::InvalidOperation}};
     for (const auto& c : cases) {
         try {
             WriteIfTable(c.ifMHz, c.row);
@@ -113,7 +112,7 @@ TEST(IfComment, WritesEverySixDecimalIfAsTyped)
 TimingResult Result(int t1, int t2, int t3, int t4, int z)
 {
     return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2), static_cast<std::uint8_t>(t3),
-            static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
+        static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
 }
 
 TEST(ConstantsFile, LabelSetsAndColumns)
@@ -126,19 +125,19 @@ TEST(ConstantsFile, LabelSetsAndColumns)
         std::string file;
     } cases[] = {
         {LabelSet::T, false, Result(41, 182, 29, 0, 1),
-         "T1          equ       .41\r\nT2          equ       .182\r\nT3          equ       .29\r\n"},
+            "T1          equ       .41\r\nT2          equ       .182\r\nT3          equ       .29\r\n"},
         {LabelSet::XT, false, Result(255, 1, 9, 0, 0),
-         "XT1          equ       .255\r\nXT2          equ       .1\r\nXT3          equ       .9\r\n"},
+            "XT1          equ       .255\r\nXT2          equ       .1\r\nXT3          equ       .9\r\n"},
         {LabelSet::AT, false, Result(71, 128, 9, 0, 1),
-         "AT1          equ       .71\r\nAT2          equ       .128\r\nAT3          equ       .9\r\n"},
+            "AT1          equ       .71\r\nAT2          equ       .128\r\nAT3          equ       .9\r\n"},
         {LabelSet::T, true, Result(11, 4, 235, 248, 3),
-         "T1          equ       .11\r\nT2          equ       .4\r\nT3          equ       .235\r\n"
-         "T4          equ       .248\r\n"},
+            "T1          equ       .11\r\nT2          equ       .4\r\nT3          equ       .235\r\n"
+            "T4          equ       .248\r\n"},
     };
     for (const auto& c : cases) {
         WriteFile("constants.inc", "an earlier, longer file that must be truncated\r\n");
         IncludeFile file = OpenConstantsFile("constants.inc");
-        EXPECT_EQ(ReadFile("constants.inc"), "");  // open and still empty while the values are shown
+        EXPECT_EQ(ReadFile("constants.inc"), ""); // open and still empty while the values are shown
         WriteConstantsAndClose(file, c.labels, c.withT4, c.result);
         EXPECT_EQ(ReadFile("constants.inc"), c.file);
     }
@@ -172,13 +171,13 @@ TEST(IncludeFileFaults, AFolderTheUserCannotWriteTo)
 {
     const ScratchDirectory scratch;
     std::filesystem::create_directory("locked");
-    std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
+    std::filesystem::permissions("locked",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::others_read
+            | std::filesystem::perms::others_exec);
     std::filesystem::current_path("locked");
     EXPECT_EQ(AsUnprivilegedUser([] { return FailureTextOf([] { WriteIfTable(10.7, 0); }); }), "File access denied");
-    EXPECT_EQ(AsUnprivilegedUser([] { return FailureTextOf([] { WriteNopFile("z4led.inc", 1); }); }),
-              "File access denied");
+    EXPECT_EQ(
+        AsUnprivilegedUser([] { return FailureTextOf([] { WriteNopFile("z4led.inc", 1); }); }), "File access denied");
     EXPECT_FALSE(std::filesystem::exists("iftable.inc"));
     std::filesystem::current_path(scratch.path());
 }
@@ -187,10 +186,10 @@ TEST(IncludeFileFaults, AnUnwritableFileFromAnEarlierRunStaysAsItWas)
 {
     const ScratchDirectory scratch;
     WriteFile("t1234led.inc", "earlier\r\n");
-    std::filesystem::permissions("t1234led.inc", std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::others_read);
+    std::filesystem::permissions(
+        "t1234led.inc", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
     EXPECT_EQ(AsUnprivilegedUser([] { return FailureTextOf([] { OpenConstantsFile("t1234led.inc"); }); }),
-              "File access denied");
+        "File access denied");
     EXPECT_EQ(ReadFile("t1234led.inc"), "earlier\r\n");
 }
 
@@ -200,7 +199,7 @@ TEST(IncludeFileFaults, AFullDiskShowsWhenTheLinesAreWritten)
     std::filesystem::create_symlink("/dev/full", "t1234led.inc");
     IncludeFile file = OpenConstantsFile("t1234led.inc");
     EXPECT_EQ(FailureTextOf([&] { WriteConstantsAndClose(file, LabelSet::T, false, Result(1, 2, 3, 0, 0)); }),
-              "I/O error 28");
+        "I/O error 28");
     std::filesystem::create_symlink("/dev/full", "z4led.inc");
     EXPECT_EQ(FailureTextOf([] { WriteNopFile("z4led.inc", 8); }), "I/O error 28");
     // A nop file of Z = 0 writes nothing, so a full disk cannot stop it.
@@ -218,5 +217,5 @@ TEST(IncludeFileFaults, AFolderStandingWhereTheFileGoes)
     EXPECT_EQ(FailureTextOf([] { WriteNopFile("missing/z4led.inc", 1); }), "File not found");
 }
 
-}  // namespace
-}  // namespace gatecalc
+} // namespace
+} // namespace gatecalc

@@ -51,7 +51,7 @@ TEST(ProjectTable, VhfUhfRowsDifferOnlyInNameUhfCyclesAndPredividerText)
         EXPECT_EQ(row.CyclesPerMHz, 25000);
         const LedCoefficients uhf = UhfPassCoefficients(*row.Uhf);
         EXPECT_EQ((std::array{uhf.OuterFactor, uhf.MiddleFactor, uhf.InnerOffset, uhf.MiddleOffset, uhf.OuterOffset}),
-                  (std::array{120, 7, 36, 6, 12}));
+            (std::array{120, 7, 36, 6, 12}));
     }
 }
 
@@ -73,5 +73,5 @@ TEST(ProjectTable, CyclesPerMHzFromThePredivider)
     }
 }
 
-}  // namespace
-}  // namespace gatecalc
+} // namespace
+} // namespace gatecalc

@@ -17,13 +17,13 @@ using testing::LiteralThreeLoop;
 TimingResult Led(int t1, int t2, int t3, int z)
 {
     return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2), static_cast<std::uint8_t>(t3), 0,
-            static_cast<std::uint8_t>(z)};
+        static_cast<std::uint8_t>(z)};
 }
 
 TimingResult Lcd(int t1, int t2, int t3, int t4, int z)
 {
     return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2), static_cast<std::uint8_t>(t3),
-            static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
+        static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
 }
 
 const TimingResult kNotFound{};
@@ -63,7 +63,7 @@ const ThreeLoopCase kThreeLoopCases[] = {
     {"target_zero", kStandard, 0, 11, kNotFound},
 };
 
-class ThreeLoopWorked : public ::testing::TestWithParam<ThreeLoopCase> {};
+class ThreeLoopWorked : public ::testing::TestWithParam<ThreeLoopCase> { };
 
 TEST_P(ThreeLoopWorked, MatchesTheFirmwareEnumeration)
 {
@@ -78,7 +78,7 @@ TEST_P(ThreeLoopWorked, MatchesTheFirmwareEnumeration)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ThreeLoopWorked, ::testing::ValuesIn(kThreeLoopCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The first hit of every count from 0 to just above the largest, recorded in
 // one pass over the literal enumeration: T1 from 251 down, each count taking
@@ -100,7 +100,7 @@ std::vector<TimingResult> FirstThreeLoopHits(const LedCoefficients& c, TargetCou
     return first;
 }
 
-class ThreeLoopEveryTarget : public ::testing::TestWithParam<int> {};
+class ThreeLoopEveryTarget : public ::testing::TestWithParam<int> { };
 
 TEST_P(ThreeLoopEveryTarget, AgreesWithTheEnumerationOnEveryTarget)
 {
@@ -118,9 +118,7 @@ TEST_P(ThreeLoopEveryTarget, AgreesWithTheEnumerationOnEveryTarget)
 
 // Each distinct coefficient set: rows 0 (also 1-3, 7-9), 4 (also 5), 6, and the UHF pass.
 INSTANTIATE_TEST_SUITE_P(CoefficientSets, ThreeLoopEveryTarget, ::testing::Values(0, 4, 6, -1),
-                         [](const auto& param) {
-                             return param.param < 0 ? std::string("uhf") : "row" + std::to_string(param.param);
-                         });
+    [](const auto& param) { return param.param < 0 ? std::string("uhf") : "row" + std::to_string(param.param); });
 
 TEST(ThreeLoopCoarsePhase, StartsTenAboveTheLastT1ThatFellShort)
 {
@@ -141,7 +139,7 @@ TEST(FourLoopWorked, MatchesTheFirmwareEnumeration)
         TimingResult expected;
     };
     for (const Case& c : {Case{100000, 11, Lcd(11, 4, 235, 248, 3)}, Case{200000, 11, Lcd(11, 8, 239, 233, 6)},
-                          Case{848644, 11, LiteralFourLoop(848644)}}) {
+             Case{848644, 11, LiteralFourLoop(848644)}}) {
         EXPECT_EQ(FourLoopT1Start(c.target), c.t1Start) << c.target;
         EXPECT_EQ(SearchFourLoop(c.target), c.expected) << c.target;
         EXPECT_EQ(LiteralFourLoop(c.target), c.expected) << c.target;
@@ -201,7 +199,7 @@ TEST(FourLoopBoundaries, AgreeWithTheEnumerationWhereT1StartChanges)
     for (int t1 = 1; t1 <= 241; t1 += 10) {
         const auto largest = static_cast<TargetCount>(FourLoopCount(t1, LoopLimit, LoopLimit, LoopLimit, 0));
         targets.push_back(largest - 1);
-        if (t1 < 241)  // 141,302,645 overflows the coarse phase
+        if (t1 < 241) // 141,302,645 overflows the coarse phase
             targets.push_back(largest);
     }
     for (TargetCount target : targets)
@@ -239,5 +237,5 @@ TEST(FourLoopEveryTarget, AgreesWithTheEnumerationUpToTwoMillion)
     }
 }
 
-}  // namespace
-}  // namespace gatecalc
+} // namespace
+} // namespace gatecalc

@@ -4,8 +4,8 @@
 // and the IF table's retlw bytes are IfCount.
 
 #include "calculate.h"
-#include "firmware_test.h"
 #include "fake_window.h"
+#include "firmware_test.h"
 
 #include <cstdint>
 #include <ostream>

@@ -5,8 +5,8 @@
 // formula adds up.
 
 #include "calculate.h"
-#include "firmware_test.h"
 #include "fake_window.h"
+#include "firmware_test.h"
 
 #include <cstdint>
 #include <ostream>

@@ -16,10 +16,9 @@ class FakeWindow : public WindowServices {
 public:
     FakeWindow()
     {
-        fields_ = {{InputField::Crystal, "10"},       {InputField::If, "10"},
-                   {InputField::Expected, "1000000"}, {InputField::Observed, "1000000"},
-                   {InputField::ExpectedU, "1000000"}, {InputField::ObservedU, "1000000"},
-                   {InputField::Predivider, "1"}};
+        fields_ = {{InputField::Crystal, "10"}, {InputField::If, "10"}, {InputField::Expected, "1000000"},
+            {InputField::Observed, "1000000"}, {InputField::ExpectedU, "1000000"}, {InputField::ObservedU, "1000000"},
+            {InputField::Predivider, "1"}};
     }
 
     std::map<InputField, std::string> fields_;
@@ -61,8 +60,8 @@ public:
         if (!results[0].empty() && results[0] != "old")
             shownPasses.push_back(results);
         std::string entry = "repaint";
-        for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc",
-                                 "z4lcd.inc"}) {
+        for (const char* name :
+            {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"}) {
             std::error_code error;
             const auto size = std::filesystem::file_size(name, error);
             if (!error)
@@ -80,4 +79,4 @@ public:
     char DecimalSymbol() const override { return decimalSymbol; }
 };
 
-}  // namespace gatecalc::testing
+} // namespace gatecalc::testing

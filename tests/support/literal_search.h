@@ -15,7 +15,7 @@ inline TimingResult LiteralThreeLoop(TargetCount target, const LedCoefficients& 
                 for (int z = 0; z <= 8; ++z)
                     if (ThreeLoopCount(c, t1, t2, t3, z) == target)
                         return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2),
-                                static_cast<std::uint8_t>(t3), 0, static_cast<std::uint8_t>(z)};
+                            static_cast<std::uint8_t>(t3), 0, static_cast<std::uint8_t>(z)};
     return {};
 }
 
@@ -28,9 +28,9 @@ inline TimingResult LiteralFourLoop(TargetCount target)
                     for (int z = 0; z <= 8; ++z)
                         if (FourLoopCount(t1, t2, t3, t4, z) == target)
                             return {true, static_cast<std::uint8_t>(t1), static_cast<std::uint8_t>(t2),
-                                    static_cast<std::uint8_t>(t3), static_cast<std::uint8_t>(t4),
-                                    static_cast<std::uint8_t>(z)};
+                                static_cast<std::uint8_t>(t3), static_cast<std::uint8_t>(t4),
+                                static_cast<std::uint8_t>(z)};
     return {};
 }
 
-}  // namespace gatecalc::testing
+} // namespace gatecalc::testing

@@ -18,16 +18,16 @@ namespace gatecalc::testing {
 // A fresh directory that is the current directory for the life of the object.
 class ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path())
+    ScratchDirectory()
+        : previous_(std::filesystem::current_path())
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a scratch directory");
         path_ = pattern;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                std::filesystem::perms::group_exec |
-                                                std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec);
+        std::filesystem::permissions(path_,
+            std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
         std::filesystem::current_path(path_);
     }
     ~ScratchDirectory()
@@ -35,8 +35,8 @@ public:
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
+            std::filesystem::permissions(
+                entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
@@ -93,4 +93,4 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& action
     return WIFEXITED(status) ? result : "crashed";
 }
 
-}  // namespace gatecalc::testing
+} // namespace gatecalc::testing
