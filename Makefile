@@ -3,12 +3,16 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-asan fuzz-smoke bench fuzz package clean
+.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package clean
 
 all: build
 
+# What building and running the window needs, and what the tests need besides.
 deps:
 	@scripts/install-deps
+
+test-deps:
+	@scripts/install-deps --test
 
 build: deps
 	@$(CMAKE) --preset release >/dev/null
@@ -17,30 +21,31 @@ build: deps
 run: build
 	./build/release/src/app/gatecalc
 
-test: test-release test-asan fuzz-smoke
+test: test-deps
+	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
 
-test-asan: deps
+test-asan: test-deps
 	@$(CMAKE) --preset asan >/dev/null
 	@$(CMAKE) --build --preset asan -j $(JOBS)
 	$(CTEST) --preset asan -j $(JOBS)
 
 # A short pass of every fuzz target over the checked-in seed corpus.
-fuzz-smoke: deps
+fuzz-smoke: test-deps
 	@if [ -x scripts/fuzz ]; then scripts/fuzz smoke; fi
 
 # Each fuzz target for a bounded time (FUZZ_SECONDS, default 60).
-fuzz: deps
+fuzz: test-deps
 	scripts/fuzz run
 
-bench: deps
+bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
 
-package: build
+package: test-deps build
 	scripts/package
 
 clean:
