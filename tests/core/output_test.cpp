@@ -104,8 +104,8 @@ TEST(IfComment, WritesEverySixDecimalIfAsTyped)
         std::snprintf(expected, sizeof expected, "%9s", typed);
         const double read = TextToNumber(typed);
         ASSERT_EQ(FormatIfComment(read), expected) << typed;
-        const double divided = static_cast<double>(static_cast<Extended>(read) / 100.0L);
-        ASSERT_EQ(FormatIfComment(static_cast<Extended>(divided) * 100.0L), expected) << typed;
+        const double divided = static_cast<double>(Extended(read) / 100.0);
+        ASSERT_EQ(FormatIfComment(Extended(divided) * 100.0), expected) << typed;
     }
 }
 
