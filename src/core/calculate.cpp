@@ -76,7 +76,7 @@ double Ratio(double expected, double observed)
 
 TargetCount Target(std::int32_t cyclesPerMHz, double crystal, double ratio)
 {
-    return RoundToCount(static_cast<Extended>(cyclesPerMHz) * crystal * ratio);
+    return RoundToCount(Extended(cyclesPerMHz) * crystal * ratio);
 }
 
 void ShowResult(WindowServices& window, const TimingResult& result, bool withT4)

@@ -3,10 +3,10 @@
 // Runs gatecalc-cli as a separate process in a scratch folder of its own.
 
 #include "process_runner.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,15 +18,17 @@ namespace gatecalc::testing {
 
 namespace fs = std::filesystem;
 
+// GoogleTest's regular expressions on Windows are its own simple ones, with \\d for a digit.
+#ifdef _WIN32
+inline const std::string kDigits = "\\d+";
+#else
+inline const std::string kDigits = "[0-9]+";
+#endif
+
 // Each test runs the program in a fresh, empty directory of its own.
 class CliProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "gatecalc-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
+    void SetUp() override { directory_ = CreateUniqueDirectory("gatecalc-cli-test-"); }
 
     void TearDown() override
     {
