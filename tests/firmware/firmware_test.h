@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         for (const char* program : {"gpasm", "gpsim"}) {
-            if (FindProgram(program).empty())
+            if (cli::FindProgram(program).empty())
                 GTEST_SKIP() << program << " is not installed (package gputils / gpsim)";
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-firmware-XXXXXX").string();
