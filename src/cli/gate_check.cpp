@@ -225,7 +225,7 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     const std::vector<std::string> output = Lines(run.gpsim.output);
     for (const std::string& label : {gate.from, gate.to}) {
         if (run.gpsim.output.find("break cannot be set on '" + label + "'") != std::string::npos) {
-            run.failure = name + label + " is not a label in program memory";
+            run.failure = name + label + " is not the label of an instruction";
             return run;
         }
     }

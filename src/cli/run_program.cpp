@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,41 +79,54 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     const std::string directory = folder.string();
 
     ProgramRun run;
-    std::array<int, 2> pipeFds{};
-    if (::pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
-        run.output = "cannot run " + programPath + ": no pipe";
+    // output: the child's standard output and error. failed: closed by a
+    // successful exec; otherwise the child writes its errno into it.
+    std::array<int, 2> output{};
+    std::array<int, 2> failed{};
+    if (::pipe2(output.data(), O_CLOEXEC) != 0) {
+        run.output = "cannot run " + programPath + ": " + std::strerror(errno);
+        return run;
+    }
+    if (::pipe2(failed.data(), O_CLOEXEC) != 0) {
+        run.output = "cannot run " + programPath + ": " + std::strerror(errno);
+        ::close(output[0]);
+        ::close(output[1]);
         return run;
     }
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        run.output = "cannot run " + programPath + ": fork failed";
-        return run;
-    }
     if (pid == 0) {
         const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(pipeFds[1], STDOUT_FILENO) < 0
-            || ::dup2(pipeFds[1], STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0)
-            ::_exit(127);
-        ::execv(programPath.c_str(), argv.data());
+        if (devNull >= 0 && ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(output[1], STDOUT_FILENO) >= 0
+            && ::dup2(output[1], STDERR_FILENO) >= 0 && ::chdir(directory.c_str()) == 0)
+            ::execv(programPath.c_str(), argv.data());
+        const int error = errno;
+        const ssize_t ignored = ::write(failed[1], &error, sizeof error);
+        static_cast<void>(ignored);
         ::_exit(127);
     }
-    ::close(pipeFds[1]);
-    ReadAll(pipeFds[0], run.output);
-    ::close(pipeFds[0]);
+    const int forkError = errno;
+    ::close(output[1]);
+    ::close(failed[1]);
+    if (pid < 0) {
+        ::close(output[0]);
+        ::close(failed[0]);
+        run.output = "cannot run " + programPath + ": " + std::strerror(forkError);
+        return run;
+    }
+    ReadAll(output[0], run.output);
+    ::close(output[0]);
+    int childError = 0;
+    const bool execFailed = ::read(failed[0], &childError, sizeof childError) == sizeof childError;
+    ::close(failed[0]);
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            run.output += "\ncannot wait for " + programPath;
-            return run;
-        }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    if (execFailed) {
+        run.output = "cannot run " + programPath + " in " + directory + ": " + std::strerror(childError);
+        return run;
     }
-    run.started = !(WIFEXITED(status) && WEXITSTATUS(status) == 127 && run.output.empty());
-    if (!run.started)
-        run.output = "cannot run " + programPath;
-    else if (WIFEXITED(status))
+    run.started = true;
+    if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
     return run;
 }
