@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 "$cli" --help >"$work/help"
 
 # "name<TAB>default" for each option entry of the help's Options section: an
-# entry starts with "  --name", its continuation lines are indented further.
+# entry starts with "  --name" or "  -X, --name", its continuation lines are
+# indented further. An option is named by its long form.
 awk '
     function flush() {
         if (name != "") {
@@ -23,7 +24,11 @@ awk '
     }
     /^Options:/ { inside = 1; next }
     !inside { next }
-    /^  --/ { flush(); name = $1; sub(/^  --[^ ]+( [A-Z]+)? */, ""); text = $0; next }
+    /^  -/ {
+        flush()
+        for (f = 1; f <= NF; f++) if ($f ~ /^--/) { name = $f; break }
+        sub(/^  (-[A-Za-z], )?--[^ ]+( [A-Z]+)? */, ""); text = $0; next
+    }
     /^       / { sub(/^ +/, ""); text = text " " $0; next }
     { flush(); if ($0 == "") inside = 0 }
 ' "$work/help" | sort >"$work/help.options"
@@ -41,7 +46,7 @@ sed -e 's/\\-/-/g' -e 's/\\(dq/"/g' -e "s/\\\\(aq/'/g" "$page" | awk '
     /^\.SH/ { flush(); inside = ($0 == ".SH OPTIONS"); next }
     !inside { next }
     /^\.(TP|PP)/ { flush(); want = ($0 == ".TP"); next }
-    want { name = $2; want = 0; next }
+    want { for (f = 2; f <= NF; f++) if ($f ~ /^--/) { name = $f; break }; want = 0; next }
     name != "" { sub(/^\.[A-Z]+ /, ""); text = (text == "" ? $0 : text " " $0) }
 ' | sort >"$work/page.options"
 

@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include "formula_option.h"
 #include "project.h"
 
 #include <algorithm>
@@ -28,6 +29,82 @@ constexpr std::array<TextOption, kInputFieldCount> kTextOptions{{
     {"--predivider", InputField::Predivider, ""},
 }};
 
+// Everything read so far; the checks that join several options come at the end.
+struct ParseState {
+    CliOptions Options;
+    std::optional<std::string> PredividerText;
+    bool ProjectGiven = false;
+    std::optional<CliCommand> StandAlone;
+    std::optional<FormulaText> Formula;
+    std::optional<std::int32_t> CyclesPerMHz;
+};
+
+// Applies an option's value; returns an error text, or nullopt when the value is good.
+using ApplyOption = std::optional<std::string> (*)(ParseState& state, std::string_view value);
+
+struct Option {
+    std::string_view Long;
+    char Short; // '\0' when the option has no one-letter form
+    bool TakesValue;
+    bool StandsAlone; // --help, --list, --version: nothing else may be given
+    ApplyOption Apply;
+};
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "'";
+    quoted.append(text).append("'");
+    return quoted;
+}
+
+// One row per option; a new option is a new row here and a field in CliOptions.
+constexpr auto kOptions = std::to_array<Option>({
+    {"--project", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            state.Options.Row = RowFromText(value);
+            state.ProjectGiven = true;
+            if (state.Options.Row < 0)
+                return "unknown project " + Quoted(value) + " (see --list)";
+            return std::nullopt;
+        }},
+    {"--directory", 'C', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            state.Options.Directory = std::string(value);
+            return std::nullopt;
+        }},
+    {"--list", '\0', false, true,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.StandAlone = CliCommand::List;
+            return std::nullopt;
+        }},
+    {"--help", 'h', false, true,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.StandAlone = CliCommand::Help;
+            return std::nullopt;
+        }},
+    {"--version", 'V', false, true,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.StandAlone = CliCommand::Version;
+            return std::nullopt;
+        }},
+});
+
+const Option* FindOption(std::string_view name)
+{
+    const auto found = std::ranges::find_if(kOptions, [name](const Option& option) {
+        return name == option.Long || (option.Short != '\0' && name.size() == 2 && name[1] == option.Short);
+    });
+    return found == kOptions.end() ? nullptr : &*found;
+}
+
+// An argument that is an option itself, so it cannot be the value of the one before it.
+bool LooksLikeOption(std::string_view arg)
+{
+    if (arg.starts_with("--"))
+        return true;
+    return arg.size() >= 2 && arg[0] == '-' && FindOption(arg.substr(0, 2)) != nullptr;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -40,11 +117,29 @@ bool AllDigits(std::string_view text)
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Quoted(std::string_view text)
+// The checks between options, and the defaults that depend on the row.
+std::variant<CliOptions, UsageError> Finish(ParseState& state)
 {
-    std::string quoted = "'";
-    quoted.append(text).append("'");
-    return quoted;
+    CliOptions& options = state.Options;
+    if (state.StandAlone) {
+        options.Command = *state.StandAlone;
+        return options;
+    }
+    if (state.Formula && state.ProjectGiven)
+        return UsageError{"--formula and --project exclude each other"};
+    if (state.Formula && !state.CyclesPerMHz)
+        return UsageError{"--formula needs --cycles-per-mhz"};
+    if (state.CyclesPerMHz && !state.Formula)
+        return UsageError{"--cycles-per-mhz needs --formula"};
+    if (options.Json && options.Explain)
+        return UsageError{"--json and --explain exclude each other"};
+    if (state.Formula) {
+        options.Formula = OwnFormula{state.Formula->Kind, *state.CyclesPerMHz, state.Formula->Led};
+        options.Row = StandInRow(state.Formula->Kind);
+    }
+    options.Fields.at(static_cast<std::size_t>(InputField::Predivider))
+        = state.PredividerText ? *state.PredividerText : std::string(PredividerTextFor(options.Row));
+    return options;
 }
 
 } // namespace
@@ -65,61 +160,56 @@ int RowFromText(std::string_view text)
 
 std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::string_view>& args)
 {
-    CliOptions options;
-    std::optional<CliCommand> standalone;
-    std::optional<std::string> predividerText;
+    ParseState state;
     for (const TextOption& option : kTextOptions)
-        options.Fields.at(static_cast<std::size_t>(option.Field)) = option.Default;
+        state.Options.Fields.at(static_cast<std::size_t>(option.Field)) = option.Default;
 
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (!arg.starts_with("--"))
+        if (optionsEnded || !arg.starts_with("-") || arg == "-")
             return UsageError{"unexpected argument " + Quoted(arg)};
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const bool inlineValue = equals != std::string_view::npos;
-
-        if (name == "--help" || name == "--list") {
-            if (inlineValue)
-                return UsageError{"option " + std::string(name) + " takes no value"};
-            standalone = name == "--help" ? CliCommand::Help : CliCommand::List;
-            if (args.size() != 1)
-                return UsageError{"option " + std::string(name) + " stands alone"};
+        if (arg == "--") {
+            optionsEnded = true;
             continue;
         }
+        // "--name=value", or "-Xvalue" for the one-letter forms.
+        const bool longForm = arg.starts_with("--");
+        const std::size_t split = longForm ? arg.find('=') : (arg.size() > 2 ? 2 : std::string_view::npos);
+        const std::string_view name = arg.substr(0, split);
+        const bool inlineValue = split != std::string_view::npos;
 
         const auto textOption = std::ranges::find(kTextOptions, name, &TextOption::Name);
-        if (name != "--project" && textOption == kTextOptions.end())
-            return UsageError{"unknown option " + Quoted(arg)};
+        const Option* option = textOption == kTextOptions.end() ? FindOption(name) : nullptr;
+        if (textOption == kTextOptions.end() && option == nullptr)
+            return UsageError{"unknown option " + Quoted(longForm ? name : arg)};
+
+        const bool takesValue = option == nullptr || option->TakesValue;
+        if (!takesValue && inlineValue)
+            return UsageError{"option " + std::string(name) + " takes no value"};
+        if (option != nullptr && option->StandsAlone && args.size() != 1)
+            return UsageError{"option " + std::string(name) + " stands alone"};
 
         std::string_view value;
         if (inlineValue) {
-            value = arg.substr(equals + 1);
-        } else {
+            value = arg.substr(longForm ? split + 1 : split);
+        } else if (takesValue) {
             // A following option is a missing value (an empty make variable), not a text.
-            if (i + 1 == args.size() || args[i + 1].starts_with("--"))
+            if (i + 1 == args.size() || LooksLikeOption(args[i + 1]))
                 return UsageError{"option " + std::string(name) + " needs a value"};
             value = args[++i];
         }
 
-        if (name == "--project") {
-            options.Row = RowFromText(value);
-            if (options.Row < 0)
-                return UsageError{"unknown project " + Quoted(value) + " (see --list)"};
+        if (option != nullptr) {
+            if (std::optional<std::string> error = option->Apply(state, value))
+                return UsageError{*error};
         } else if (textOption->Field == InputField::Predivider) {
-            predividerText = std::string(value);
+            state.PredividerText = std::string(value);
         } else {
-            options.Fields.at(static_cast<std::size_t>(textOption->Field)) = std::string(value);
+            state.Options.Fields.at(static_cast<std::size_t>(textOption->Field)) = std::string(value);
         }
     }
-
-    if (standalone) {
-        options.Command = *standalone;
-        return options;
-    }
-    options.Fields.at(static_cast<std::size_t>(InputField::Predivider))
-        = predividerText ? *predividerText : std::string(PredividerTextFor(options.Row));
-    return options;
+    return Finish(state);
 }
 
 } // namespace gatecalc::cli

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "calculate.h"
+#include "own_formula.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,16 +12,21 @@
 
 namespace gatecalc::cli {
 
-enum class CliCommand { Calculate, List, Help };
+enum class CliCommand { Calculate, List, Help, Version };
 
 inline constexpr std::size_t kInputFieldCount = 7;
 
 // What one invocation asks for: the command and, for a calculation, the
-// window state it stands for (field texts and selected row).
+// window state it stands for (field texts and selected row) and how the run
+// is placed and reported.
 struct CliOptions {
     CliCommand Command = CliCommand::Calculate;
     int Row = 0;
     std::array<std::string, kInputFieldCount> Fields;
+    std::optional<std::string> Directory; // -C: the folder the files go into
+    bool Json = false;
+    bool Explain = false;
+    std::optional<OwnFormula> Formula; // replaces the row's formula; Row is then its stand-in row
 
     const std::string& FieldText(InputField field) const { return Fields.at(static_cast<std::size_t>(field)); }
 };

@@ -3,11 +3,15 @@
 #include "cli_window.h"
 #include "failure.h"
 #include "help_text.h"
+#include "output_folder.h"
 #include "project.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -25,17 +29,24 @@ char LocaleDecimalSymbol()
     return point != nullptr && point[0] != '\0' ? point[0] : '.';
 }
 
-void PrintProjectList()
+void PrintProjectList(std::ostream& out)
 {
     for (int index = 0; index < gatecalc::kRowCount; ++index) {
         const std::string_view caption = gatecalc::Row(index).Caption;
-        std::printf("%2d  %.*s\n", index, static_cast<int>(caption.size()), caption.data());
+        out << (index < 10 ? " " : "") << index << "  " << caption << '\n';
     }
 }
 
-int Calculate(const gatecalc::cli::CliOptions& options)
+int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
 {
-    gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), std::cout);
+    if (options.Directory) {
+        const std::string problem = gatecalc::EnterOutputFolder(*options.Directory);
+        if (!problem.empty()) {
+            std::cerr << "gatecalc-cli: " << problem << '\n';
+            return kExitFailure;
+        }
+    }
+    gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), out);
     int status = kExitFailure;
     try {
         const gatecalc::CalcOutcome outcome = gatecalc::RunCalculate(window);
@@ -43,15 +54,12 @@ int Calculate(const gatecalc::cli::CliOptions& options)
     } catch (const gatecalc::CalcFailure& failure) {
         std::cerr << gatecalc::FailureMessageText(failure.text()) << '\n';
     }
-    std::cout << window.ResultLine() << '\n';
+    out << window.ResultLine() << '\n';
     return status;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(const std::vector<std::string_view>& args, std::ostream& out)
 {
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto parsed = gatecalc::cli::ParseCliOptions(args);
     if (const auto* error = std::get_if<gatecalc::cli::UsageError>(&parsed)) {
         std::cerr << "gatecalc-cli: " << error->Message << '\n' << gatecalc::cli::UsageText();
@@ -60,13 +68,40 @@ int main(int argc, char** argv)
     const auto& options = std::get<gatecalc::cli::CliOptions>(parsed);
     switch (options.Command) {
     case gatecalc::cli::CliCommand::Help:
-        std::cout << gatecalc::cli::HelpText();
+        out << gatecalc::cli::HelpText();
+        return kExitSuccess;
+    case gatecalc::cli::CliCommand::Version:
+        out << "gatecalc-cli " << GATECALC_VERSION << '\n';
         return kExitSuccess;
     case gatecalc::cli::CliCommand::List:
-        PrintProjectList();
+        PrintProjectList(out);
         return kExitSuccess;
     case gatecalc::cli::CliCommand::Calculate:
         break;
     }
-    return Calculate(options);
+    return Calculate(options, out);
+}
+
+// Standard output is written in one piece at the end and every step is
+// checked: a full disk or a closed pipe is a failure, not a lost report.
+int WriteStandardOutput(const std::string& text, int status)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (written)
+        return status;
+    const int error = errno;
+    std::cerr << "gatecalc-cli: cannot write to standard output"
+              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    return kExitFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::ostringstream out;
+    const int status = Run(args, out);
+    return WriteStandardOutput(out.str(), status);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ParseCase {
     CliCommand Command;
     int Row;
     Fields Changed; // the fields that differ from kStartTexts
+    std::optional<std::string> Directory = std::nullopt;
 };
 
 class ParsesOptions : public ::testing::TestWithParam<ParseCase> { };
@@ -43,6 +45,7 @@ TEST_P(ParsesOptions, GivesCommandRowAndFieldTexts)
     if (c.Command != CliCommand::Calculate)
         return;
     EXPECT_EQ(options->Row, c.Row);
+    EXPECT_EQ(options->Directory, c.Directory);
     Fields expected = kStartTexts;
     for (const auto& [field, text] : c.Changed)
         expected[field] = text;
@@ -81,7 +84,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ParsesOptions,
         ParseCase{"ProjectByNameAnyCase", {"--project", "lcd:N"}, CliCommand::Calculate, 11, {}},
         ParseCase{"ProjectNameWithBlank", {"--project", "8 DIGIT led"}, CliCommand::Calculate, 4, {}},
         ParseCase{"ProjectIndexWithLeadingZero", {"--project", "011"}, CliCommand::Calculate, 11, {}},
-        ParseCase{"List", {"--list"}, CliCommand::List, 0, {}}, ParseCase{"Help", {"--help"}, CliCommand::Help, 0, {}}),
+        ParseCase{"List", {"--list"}, CliCommand::List, 0, {}}, ParseCase{"Help", {"--help"}, CliCommand::Help, 0, {}},
+        ParseCase{"ShortHelp", {"-h"}, CliCommand::Help, 0, {}},
+        ParseCase{"Version", {"--version"}, CliCommand::Version, 0, {}},
+        ParseCase{"ShortVersion", {"-V"}, CliCommand::Version, 0, {}},
+        ParseCase{"DirectoryShortSeparate", {"-C", "fw", "--xtal", "4"}, CliCommand::Calculate, 0,
+            {{InputField::Crystal, "4"}}, "fw"},
+        ParseCase{"DirectoryShortJoined", {"-Cfw/out"}, CliCommand::Calculate, 0, {}, "fw/out"},
+        ParseCase{
+            "DirectoryLongBothForms", {"--directory", "a", "--directory=b c"}, CliCommand::Calculate, 0, {}, "b c"},
+        ParseCase{"DirectoryMayBeginWithOneDash", {"-C", "-build"}, CliCommand::Calculate, 0, {}, "-build"},
+        ParseCase{
+            "NegativeLookingFieldIsAValue", {"--xtal", "-4"}, CliCommand::Calculate, 0, {{InputField::Crystal, "-4"}}},
+        ParseCase{
+            "DoubleDashEndsOptions", {"--xtal", "4", "--"}, CliCommand::Calculate, 0, {{InputField::Crystal, "4"}}}),
     [](const ::testing::TestParamInfo<ParseCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct UsageCase {
@@ -113,7 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Table, RejectsUsage,
         UsageCase{"ProjectEmpty", {"--project="}, "unknown project"},
         UsageCase{"HelpWithValue", {"--help=yes"}, "takes no value"},
         UsageCase{"ListWithOtherOption", {"--list", "--xtal", "4"}, "stands alone"},
-        UsageCase{"HelpAfterOtherOption", {"--xtal", "4", "--help"}, "stands alone"}),
+        UsageCase{"HelpAfterOtherOption", {"--xtal", "4", "--help"}, "stands alone"},
+        UsageCase{"ShortHelpWithOtherOption", {"-h", "--list"}, "-h stands alone"},
+        UsageCase{"VersionWithValue", {"--version=1"}, "takes no value"},
+        UsageCase{"ShortVersionJoined", {"-Vx"}, "-V takes no value"},
+        UsageCase{"UnknownShortOptionNamedWhole", {"-Xfoo"}, "'-Xfoo'"},
+        UsageCase{"LoneDash", {"-"}, "unexpected argument '-'"},
+        UsageCase{"DirectoryMissingAtEnd", {"-C"}, "-C needs a value"},
+        UsageCase{"DirectoryTakesNextOption", {"--directory", "--xtal", "4"}, "--directory needs a value"},
+        UsageCase{"ShortOptionIsNoFieldValue", {"--if", "-C", "fw"}, "--if needs a value"},
+        UsageCase{"NothingAfterDoubleDash", {"--", "--xtal", "4"}, "unexpected argument '--xtal'"}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 } // namespace

@@ -194,6 +194,100 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUsage,
         UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
+struct DirectoryCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+};
+
+class CliDirectory : public CliProcess, public ::testing::WithParamInterface<DirectoryCase> { };
+
+TEST_P(CliDirectory, WritesTheFilesIntoTheFolderOnly)
+{
+    fs::create_directories(directory_ / "fw" / "out");
+    std::vector<std::string> args = GetParam().Arguments;
+    for (std::string& arg : args) {
+        if (arg == "ABSOLUTE")
+            arg = (directory_ / "fw" / "out").string();
+    }
+    args.insert(args.end(), {"--xtal", "4"});
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.ExitStatus, 0) << result.Stderr;
+    EXPECT_EQ(Files(), (std::set<std::string>{"fw"}));
+    std::set<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory_ / "fw" / "out"))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliDirectory,
+    ::testing::Values(DirectoryCase{"ShortSeparate", {"-C", "fw/out"}}, DirectoryCase{"ShortJoined", {"-Cfw/out"}},
+        DirectoryCase{"LongSeparate", {"--directory", "fw/out"}}, DirectoryCase{"LongEquals", {"--directory=fw/out"}},
+        DirectoryCase{"Absolute", {"-C", "ABSOLUTE"}} /* the folder's full path */,
+        DirectoryCase{"LastOneWins", {"-C", "nowhere", "-C", "fw/out"}}),
+    [](const ::testing::TestParamInfo<DirectoryCase>& testCase) { return std::string(testCase.param.Name); });
+
+struct UnusableDirectoryCase {
+    const char* Name;
+    std::string Directory;
+    const char* Reason;
+};
+
+class CliUnusableDirectory : public CliProcess, public ::testing::WithParamInterface<UnusableDirectoryCase> { };
+
+TEST_P(CliUnusableDirectory, IsAFailureNamingItAndWritesNothing)
+{
+    std::ofstream(directory_ / "plain") << "x";
+    const UnusableDirectoryCase& c = GetParam();
+    const ProcessResult result = Run({"-C", c.Directory, "--xtal", "4"});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Stdout, "");
+    EXPECT_EQ(result.Stderr, "gatecalc-cli: " + c.Directory + ": " + c.Reason + "\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"plain"}));
+    EXPECT_EQ(FileText("plain"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliUnusableDirectory,
+    ::testing::Values(UnusableDirectoryCase{"Missing", "missing", "No such file or directory"},
+        UnusableDirectoryCase{"PlainFile", "plain", "Not a directory"},
+        UnusableDirectoryCase{"BelowAPlainFile", "plain/fw", "Not a directory"},
+        UnusableDirectoryCase{"Empty", "", "No such file or directory"}),
+    [](const ::testing::TestParamInfo<UnusableDirectoryCase>& testCase) { return std::string(testCase.param.Name); });
+
+TEST_F(CliProcess, VersionPrintsNameAndProjectVersion)
+{
+    for (const char* option : {"--version", "-V"}) {
+        const ProcessResult result = Run({option});
+        EXPECT_EQ(result.Stdout, std::string("gatecalc-cli ") + GATECALC_VERSION + "\n") << option;
+        EXPECT_EQ(result.ExitStatus, 0) << option;
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(CliProcess, ShortHelpIsTheHelp)
+{
+    EXPECT_EQ(Run({"-h"}).Stdout, Run({"--help"}).Stdout);
+}
+
+// Every kind of output, into a device that is always full.
+TEST_F(CliProcess, FullStandardOutputIsAFailureOnStandardError)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const std::vector<std::string>& args :
+        std::vector<std::vector<std::string>>{{"--xtal", "4"}, {"--xtal", ""}, {"--list"}, {"--help"}, {"--version"}}) {
+        std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" >/dev/full", GATECALC_CLI_PATH};
+        shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+        const ProcessResult result = RunProcess("/bin/sh", shellArgs, directory_);
+        EXPECT_EQ(result.ExitStatus, 2) << args.front();
+        EXPECT_EQ(result.Stderr, "gatecalc-cli: cannot write to standard output: No space left on device\n")
+            << args.front();
+    }
+#endif
+}
+
 TEST_F(CliProcess, ListPrintsTheTwelveProjectsByIndex)
 {
     const ProcessResult result = Run({"--list"});
