@@ -203,10 +203,11 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
         }
     }
 
-    // Cycle breaks at the bound and one cycle after it: the run to FROM stops
-    // at the first; the run on to TO stops at the first still ahead.
-    // Breakpoint 2 is FROM's, cleared so that TO is the next stop.
-    const std::string script = "break c " + std::to_string(cycleBound) + "\nbreak c " + std::to_string(cycleBound + 1)
+    // Two cycle breaks: the run to FROM stops at the bound at the latest, the
+    // run on to TO at the first break still ahead; the second one is there for
+    // a first run that ended at the bound (gpsim stops one cycle after a
+    // cycle break). Breakpoint 2 is FROM's, cleared so that TO is the next stop.
+    const std::string script = "break c " + std::to_string(cycleBound) + "\nbreak c " + std::to_string(cycleBound + 16)
         + "\nbreak e " + gate.from + "\nrun\necho @gatecalc from\npc\ncycles\nclear 2\nbreak e " + gate.to
         + "\nrun\necho @gatecalc to\npc\ncycles\nquit\n";
     const fs::path scriptPath = fs::absolute(folder) / kGpsimScript;
