@@ -76,6 +76,32 @@ constexpr auto kOptions = std::to_array<Option>({
             state.Options.Directory = std::string(value);
             return std::nullopt;
         }},
+    {"--json", '\0', false, false,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.Options.Json = true;
+            return std::nullopt;
+        }},
+    {"--explain", '\0', false, false,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.Options.Explain = true;
+            return std::nullopt;
+        }},
+    {"--formula", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            auto parsed = ParseFormulaText(value);
+            if (const auto* error = std::get_if<std::string>(&parsed))
+                return "--formula " + Quoted(value) + ": " + *error;
+            state.Formula = std::get<FormulaText>(parsed);
+            return std::nullopt;
+        }},
+    {"--cycles-per-mhz", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            auto parsed = ParseCyclesPerMHz(value);
+            if (const auto* error = std::get_if<std::string>(&parsed))
+                return "--cycles-per-mhz " + Quoted(value) + ": " + *error;
+            state.CyclesPerMHz = std::get<std::int32_t>(parsed);
+            return std::nullopt;
+        }},
     {"--list", '\0', false, true,
         [](ParseState& state, std::string_view) -> std::optional<std::string> {
             state.StandAlone = CliCommand::List;

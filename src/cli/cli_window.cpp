@@ -5,10 +5,10 @@
 
 namespace gatecalc::cli {
 
-CliWindow::CliWindow(CliOptions options, char decimalSymbol, std::ostream& messages)
+CliWindow::CliWindow(CliOptions options, char decimalSymbol, std::ostream* messageStream)
     : options_(std::move(options))
     , decimalSymbol_(decimalSymbol)
-    , messages_(messages)
+    , messageStream_(messageStream)
 {
 }
 
@@ -41,7 +41,9 @@ void CliWindow::SetCursor(Cursor cursor)
 
 void CliWindow::ShowMessage(std::string_view text)
 {
-    messages_ << text << '\n';
+    messages_.emplace_back(text);
+    if (messageStream_ != nullptr)
+        *messageStream_ << text << '\n';
 }
 
 char CliWindow::DecimalSymbol() const

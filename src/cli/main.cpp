@@ -5,6 +5,8 @@
 #include "help_text.h"
 #include "output_folder.h"
 #include "project.h"
+#include "run_record.h"
+#include "run_report.h"
 
 #include <cerrno>
 #include <clocale>
@@ -37,6 +39,20 @@ void PrintProjectList(std::ostream& out)
     }
 }
 
+int ExitStatus(gatecalc::cli::RunOutcome outcome)
+{
+    switch (outcome) {
+    case gatecalc::cli::RunOutcome::Found:
+        return kExitSuccess;
+    case gatecalc::cli::RunOutcome::Refused:
+    case gatecalc::cli::RunOutcome::NotFound:
+        return kExitRefusedOrNotFound;
+    case gatecalc::cli::RunOutcome::Failure:
+        break;
+    }
+    return kExitFailure;
+}
+
 int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
 {
     if (options.Directory) {
@@ -46,16 +62,35 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
             return kExitFailure;
         }
     }
-    gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), out);
-    int status = kExitFailure;
+    // With --json the messages go into the report instead of the text output.
+    gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), options.Json ? nullptr : &out);
+    gatecalc::cli::RunRecord record;
+    const gatecalc::CalcExtras extras{options.Formula ? &*options.Formula : nullptr, &record};
+    gatecalc::cli::RunReport report{options, window, record, gatecalc::cli::RunOutcome::Failure, std::nullopt};
     try {
-        const gatecalc::CalcOutcome outcome = gatecalc::RunCalculate(window);
-        status = outcome == gatecalc::CalcOutcome::AllFound ? kExitSuccess : kExitRefusedOrNotFound;
+        switch (gatecalc::RunCalculate(window, extras)) {
+        case gatecalc::CalcOutcome::AllFound:
+            report.Outcome = gatecalc::cli::RunOutcome::Found;
+            break;
+        case gatecalc::CalcOutcome::Refused:
+            report.Outcome = gatecalc::cli::RunOutcome::Refused;
+            break;
+        case gatecalc::CalcOutcome::NotFound:
+            report.Outcome = gatecalc::cli::RunOutcome::NotFound;
+            break;
+        }
     } catch (const gatecalc::CalcFailure& failure) {
-        std::cerr << gatecalc::FailureMessageText(failure.text()) << '\n';
+        report.FailureText = gatecalc::FailureMessageText(failure.text());
+        std::cerr << *report.FailureText << '\n';
     }
-    out << window.ResultLine() << '\n';
-    return status;
+    if (options.Json) {
+        out << gatecalc::cli::JsonReport(report) << '\n';
+    } else {
+        out << window.ResultLine() << '\n';
+        if (options.Explain)
+            out << gatecalc::cli::ExplainText(report);
+    }
+    return ExitStatus(report.Outcome);
 }
 
 int Run(const std::vector<std::string_view>& args, std::ostream& out)

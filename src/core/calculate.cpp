@@ -1,6 +1,7 @@
 #include "calculate.h"
 
 #include "extended.h"
+#include "folder_lock.h"
 #include "lines.h"
 #include "output.h"
 #include "predivider.h"
@@ -75,7 +76,7 @@ double Ratio(double expected, double observed)
 
 TargetCount Target(std::int32_t cyclesPerMHz, double crystal, double ratio)
 {
-    return RoundToCount(static_cast<Extended>(cyclesPerMHz) * crystal * ratio);
+    return RoundToCount(Extended(cyclesPerMHz) * crystal * ratio);
 }
 
 void ShowResult(WindowServices& window, const TimingResult& result, bool withT4)
@@ -88,22 +89,43 @@ void ShowResult(WindowServices& window, const TimingResult& result, bool withT4)
     window.SetResultField(ResultField::Z, std::to_string(result.Z));
 }
 
-// Returns whether the search found a solution.
-bool FinishPass(WindowServices& window, const TimingResult& result, const Pass& pass)
+void NoteFile(CalcObserver* observer, const char* name)
 {
-    if (!result.Found) {
-        window.ShowMessage(pass.notFoundMessage);
-        return false;
-    }
+    if (observer != nullptr)
+        observer->FileWritten(name);
+}
+
+TimingResult Searched(CalcObserver* observer, PassRecord record)
+{
+    record.Result
+        = record.Kind == PassKind::Lcd ? SearchFourLoop(record.Target) : SearchThreeLoop(record.Target, record.Led);
+    if (observer != nullptr)
+        observer->PassSearched(record);
+    return record.Result;
+}
+
+// Shows and writes a found result; returns the message that ends the pass
+// (nullptr for none), which the caller shows once the files are closed.
+const char* FinishPass(WindowServices& window, const TimingResult& result, const Pass& pass, CalcObserver* observer)
+{
+    if (!result.Found)
+        return pass.notFoundMessage;
     IncludeFile constants = OpenConstantsFile(pass.constantsFile);
     ShowResult(window, result, pass.withT4);
     window.Repaint();
     WriteConstantsAndClose(constants, pass.labels, pass.withT4, result);
-    if (pass.nopFile != nullptr)
+    NoteFile(observer, pass.constantsFile);
+    if (pass.nopFile != nullptr) {
         WriteNopFile(pass.nopFile, result.Z);
-    if (pass.foundMessage != nullptr)
-        window.ShowMessage(pass.foundMessage);
-    return true;
+        NoteFile(observer, pass.nopFile);
+    }
+    return pass.foundMessage;
+}
+
+void ShowIfAny(WindowServices& window, const char* message)
+{
+    if (message != nullptr)
+        window.ShowMessage(message);
 }
 
 CalcOutcome Refuse(WindowServices& window, std::string_view message)
@@ -115,6 +137,11 @@ CalcOutcome Refuse(WindowServices& window, std::string_view message)
 } // namespace
 
 CalcOutcome RunCalculate(WindowServices& window)
+{
+    return RunCalculate(window, CalcExtras{});
+}
+
+CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras)
 {
     const CursorRestorer cursorRestorer(window);
     window.SetCursor(Cursor::Hourglass);
@@ -144,14 +171,19 @@ CalcOutcome RunCalculate(WindowServices& window)
     const double vhfRatio = Ratio(expected, observed);
     const double uhfRatio = Ratio(expectedU, observedU);
 
-    const int row = window.SelectedRow();
+    const OwnFormula* formula = extras.Formula;
+    const int row = formula != nullptr ? StandInRow(formula->Kind) : window.SelectedRow();
     if (row < 0 || row >= kRowCount)
         return Refuse(window, kNoRowSelected);
-    const std::int32_t cyclesPerMHz = CyclesPerMHzFor(row, predivider);
+    const std::int32_t cyclesPerMHz = formula != nullptr ? formula->CyclesPerMHz : CyclesPerMHzFor(row, predivider);
 
+    // Held from before the first file is opened until the last one is closed.
+    FolderLock folderLock;
     WriteIfTable(ifMHz, row);
+    NoteFile(extras.Observer, "iftable.inc");
 
     if (vhfRatio < kLowestRatio || vhfRatio > kHighestRatio) {
+        folderLock.Release();
         return Refuse(window,
             "Do you really have " + crystalText + " MHz Xtal?\nSomething is wrong... Change your selection, please.");
     }
@@ -159,22 +191,38 @@ CalcOutcome RunCalculate(WindowServices& window)
     const TargetCount target = Target(cyclesPerMHz, crystal, vhfRatio);
     if (IsLcdRow(row)) {
         const Pass lcd{"t1234lcd.inc", LabelSet::T, true, "z4lcd.inc", nullptr, kLcdNotFound};
-        return FinishPass(window, SearchFourLoop(target), lcd) ? CalcOutcome::AllFound : CalcOutcome::NotFound;
+        const TimingResult result
+            = Searched(extras.Observer, {PassKind::Lcd, cyclesPerMHz, crystal, vhfRatio, target, {}, {}});
+        const char* message = FinishPass(window, result, lcd, extras.Observer);
+        folderLock.Release();
+        ShowIfAny(window, message);
+        return result.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
     }
 
     const ProjectRow& project = Row(row);
+    const LedCoefficients& coefficients = formula != nullptr ? formula->Led : project.Led;
     const bool vhfUhf = IsVhfUhfRow(row);
     const Pass first{"t1234led.inc", vhfUhf ? LabelSet::XT : LabelSet::T, false, "z4led.inc",
         vhfUhf ? kHfFound : kLedFound, kLedNotFound};
-    bool allFound = FinishPass(window, SearchThreeLoop(target, project.Led), first);
-
-    if (vhfUhf) {
-        const UhfCoefficients& uhf = *project.Uhf;
-        const TargetCount uhfTarget = Target(uhf.UhfCyclesPerMHz, crystal, uhfRatio);
-        const Pass second{"t123uled.inc", LabelSet::AT, false, nullptr, kUhfFound, kUhfNotFound};
-        allFound = FinishPass(window, SearchThreeLoop(uhfTarget, UhfPassCoefficients(uhf)), second) && allFound;
+    const TimingResult firstResult
+        = Searched(extras.Observer, {PassKind::Led, cyclesPerMHz, crystal, vhfRatio, target, coefficients, {}});
+    const char* firstMessage = FinishPass(window, firstResult, first, extras.Observer);
+    if (!vhfUhf) {
+        folderLock.Release();
+        ShowIfAny(window, firstMessage);
+        return firstResult.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
     }
-    return allFound ? CalcOutcome::AllFound : CalcOutcome::NotFound;
+    ShowIfAny(window, firstMessage);
+
+    const UhfCoefficients& uhf = *project.Uhf;
+    const TargetCount uhfTarget = Target(uhf.UhfCyclesPerMHz, crystal, uhfRatio);
+    const Pass second{"t123uled.inc", LabelSet::AT, false, nullptr, kUhfFound, kUhfNotFound};
+    const TimingResult uhfResult = Searched(extras.Observer,
+        {PassKind::Uhf, uhf.UhfCyclesPerMHz, crystal, uhfRatio, uhfTarget, UhfPassCoefficients(uhf), {}});
+    const char* uhfMessage = FinishPass(window, uhfResult, second, extras.Observer);
+    folderLock.Release();
+    ShowIfAny(window, uhfMessage);
+    return firstResult.Found && uhfResult.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
 }
 
 } // namespace gatecalc

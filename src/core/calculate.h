@@ -1,5 +1,9 @@
 #pragma once
 
+#include "own_formula.h"
+#include "search.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,7 +42,43 @@ enum class CalcOutcome {
 // The Calculate command: checks the fields, writes "iftable.inc", runs the
 // searches the selected project needs, shows the counters and writes the
 // include files. A CalcFailure ends it and propagates to the caller; the
-// cursor it found at the start is restored on every path.
+// cursor it found at the start is restored on every path. The folder is
+// locked (FolderLock) from before "iftable.inc" is opened until the last
+// include file of the run is closed.
 CalcOutcome RunCalculate(WindowServices& window);
+
+enum class PassKind { Led, Uhf, Lcd };
+
+// One search of a run, as a report shows it.
+struct PassRecord {
+    PassKind Kind = PassKind::Led;
+    std::int32_t CyclesPerMHz = 0;
+    double Crystal = 0; // as read from the crystal field
+    double Ratio = 0; // the correction ratio the target was formed with
+    TargetCount Target = 0;
+    LedCoefficients Led{}; // the coefficients searched; all zero for the four-loop formula
+    TimingResult Result;
+};
+
+// Watches a run for a front end that reports it; the window has none.
+class CalcObserver {
+public:
+    virtual ~CalcObserver() = default;
+    // After each search, before its files are written.
+    virtual void PassSearched(const PassRecord& pass) = 0;
+    // After each include file of the run has been written and closed.
+    virtual void FileWritten(std::string_view name) = 0;
+};
+
+// What a front end may add to a run.
+struct CalcExtras {
+    // A formula of one's own in place of the selected row's: the run takes its
+    // cycles per MHz and coefficients and behaves as its stand-in row
+    // (StandInRow) in everything else; the selector is not read.
+    const OwnFormula* Formula = nullptr;
+    CalcObserver* Observer = nullptr;
+};
+
+CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras);
 
 } // namespace gatecalc

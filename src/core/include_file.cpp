@@ -4,12 +4,56 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace gatecalc {
 
+namespace {
+
+// The few file calls the include files need, on POSIX and on the Windows C
+// runtime. Windows opens in binary mode, so CR LF is written as it stands.
+#ifdef _WIN32
+int OpenForWriting(const std::string& name)
+{
+    return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+long WriteSome(int fd, std::string_view text)
+{
+    constexpr std::size_t kMaxChunk = 1U << 30;
+    return ::_write(fd, text.data(), static_cast<unsigned int>(text.size() < kMaxChunk ? text.size() : kMaxChunk));
+}
+
+int CloseFile(int fd)
+{
+    return ::_close(fd);
+}
+#else
+int OpenForWriting(const std::string& name)
+{
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+long WriteSome(int fd, std::string_view text)
+{
+    return static_cast<long>(::write(fd, text.data(), text.size()));
+}
+
+int CloseFile(int fd)
+{
+    return ::close(fd);
+}
+#endif
+
+} // namespace
+
 IncludeFile::IncludeFile(const std::string& name)
-    : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    : fd_(OpenForWriting(name))
 {
     if (fd_ < 0)
         throw CalcFailure::InputOutput(errno);
@@ -18,18 +62,18 @@ IncludeFile::IncludeFile(const std::string& name)
 IncludeFile::~IncludeFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        CloseFile(fd_);
 }
 
 void IncludeFile::Write(std::string_view text)
 {
     while (!text.empty()) {
-        const ssize_t written = ::write(fd_, text.data(), text.size());
+        const long written = WriteSome(fd_, text);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
-            ::close(fd_);
+            CloseFile(fd_);
             fd_ = -1;
             throw CalcFailure::InputOutput(error);
         }
@@ -41,7 +85,7 @@ void IncludeFile::Close()
 {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR)
+    if (CloseFile(fd) != 0 && errno != EINTR)
         throw CalcFailure::InputOutput(errno);
 }
 

@@ -16,9 +16,9 @@ bool IsDigit(char c)
 
 Extended PowerOfTen(std::size_t exponent)
 {
-    Extended power = 1.0L;
+    Extended power = 1.0;
     for (std::size_t i = 0; i < exponent; ++i)
-        power *= 10.0L;
+        power *= 10.0;
     return power;
 }
 
@@ -50,7 +50,7 @@ double TextToNumber(std::string_view text)
     // All digits accumulate into one integer; the first point only records
     // how many digits follow it. A second point ends the reading, and the
     // digits so far count as one integer with the first point ignored.
-    Extended digits = 0.0L;
+    Extended digits = 0.0;
     std::size_t decimals = 0;
     bool seenPoint = false;
     for (; pos < cleaned.size(); ++pos) {
@@ -61,7 +61,7 @@ double TextToNumber(std::string_view text)
             seenPoint = true;
             continue;
         }
-        digits = digits * 10.0L + static_cast<Extended>(c - '0');
+        digits = digits * 10.0 + Extended(c - '0');
         if (seenPoint)
             ++decimals;
     }

@@ -2,8 +2,6 @@
 
 #include "project.h"
 
-#include <cmath>
-
 namespace gatecalc {
 
 namespace {
@@ -15,23 +13,22 @@ constexpr int kTableDigits = 6;
 
 double EffectiveIf(double ifMHz, int row)
 {
-    return DividesIfBy100(row) ? static_cast<double>(static_cast<Extended>(ifMHz) / 100.0L) : ifMHz;
+    return DividesIfBy100(row) ? static_cast<double>(Extended(ifMHz) / 100.0) : ifMHz;
 }
 
 Extended PowerOfTen(int exponent)
 {
-    Extended power = 1.0L;
+    Extended power = 1.0;
     for (int i = 0; i < exponent; ++i)
-        power *= 10.0L;
+        power *= 10.0;
     return power;
 }
 
 // Scales a value of 10 or more below 16 by powers of ten, counting them in exponent.
 Extended ScaleBelowSixteen(Extended value, int& exponent)
 {
-    while (value >= 10.0L) {
-        int binaryExponent = 0;
-        std::frexp(value, &binaryExponent);
+    while (value >= 10.0) {
+        const int binaryExponent = value.BinaryExponent();
         const int k = ((binaryExponent - 1) * 19728) >> 16; // about log10(2^e2)
         if (k == 0)
             break;
@@ -45,15 +42,15 @@ Extended ScaleBelowSixteen(Extended value, int& exponent)
 
 std::uint32_t IfCountFor(double ifMHz, int row)
 {
-    return RoundToCount(static_cast<Extended>(EffectiveIf(ifMHz, row)) * 100000.0L);
+    return RoundToCount(Extended(EffectiveIf(ifMHz, row)) * 100000.0);
 }
 
-std::string FormatIfComment(Extended value)
+std::string FormatIfComment(const Extended& value)
 {
     // 19 digits of the scaled value: tens, units and 17 decimals.
     int exponent = 0;
     const Extended scaled = ScaleBelowSixteen(value, exponent);
-    auto digitValue = static_cast<unsigned long long>(std::nearbyint(scaled * 1e17L));
+    auto digitValue = static_cast<std::uint64_t>((scaled * 1e17).RoundToInt64().value());
     std::string digits(19, '0');
     for (auto it = digits.rbegin(); it != digits.rend() && digitValue != 0; ++it, digitValue /= 10)
         *it = static_cast<char>('0' + digitValue % 10);
@@ -84,7 +81,7 @@ void WriteIfTable(double ifMHz, int row)
     // The failures of the rounding come before the file is opened.
     std::uint32_t count = IfCountFor(ifMHz, row);
     const double effective = EffectiveIf(ifMHz, row);
-    const Extended shown = DividesIfBy100(row) ? static_cast<Extended>(effective) * 100.0L : effective;
+    const Extended shown = DividesIfBy100(row) ? Extended(effective) * 100.0 : Extended(effective);
 
     // Hexadecimal digits, least significant first; digits above the sixth are dropped.
     std::string hex(kTableDigits, '0');

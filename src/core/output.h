@@ -16,7 +16,7 @@ std::uint32_t IfCountFor(double ifMHz, int row);
 // The number of the table's comment line: six decimals, right-aligned in
 // nine characters, digits as the firmware tools have always printed them.
 // Takes values below 10^10, which every IF that passes IfCountFor is.
-std::string FormatIfComment(Extended value);
+std::string FormatIfComment(const Extended& value);
 
 // Writes "iftable.inc": the comment line and three retlw bytes of IfCount.
 void WriteIfTable(double ifMHz, int row);

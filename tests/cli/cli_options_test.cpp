@@ -100,6 +100,45 @@ INSTANTIATE_TEST_SUITE_P(Table, ParsesOptions,
             "DoubleDashEndsOptions", {"--xtal", "4", "--"}, CliCommand::Calculate, 0, {{InputField::Crystal, "4"}}}),
     [](const ::testing::TestParamInfo<ParseCase>& testCase) { return std::string(testCase.param.Name); });
 
+struct FormulaCase {
+    const char* Name;
+    Args Arguments;
+    FormulaKind Kind;
+    std::int32_t CyclesPerMHz;
+    LedCoefficients Led;
+    int Row;
+};
+
+class ParsesFormula : public ::testing::TestWithParam<FormulaCase> { };
+
+TEST_P(ParsesFormula, AsItsStandInRow)
+{
+    const FormulaCase& c = GetParam();
+    const auto parsed = ParseCliOptions(c.Arguments);
+    const auto* options = std::get_if<CliOptions>(&parsed);
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).Message;
+    ASSERT_TRUE(options->Formula.has_value());
+    EXPECT_EQ(options->Formula->Kind, c.Kind);
+    EXPECT_EQ(options->Formula->CyclesPerMHz, c.CyclesPerMHz);
+    const LedCoefficients& led = options->Formula->Led;
+    EXPECT_EQ(std::vector({led.OuterFactor, led.MiddleFactor, led.InnerOffset, led.MiddleOffset, led.OuterOffset}),
+        std::vector({c.Led.OuterFactor, c.Led.MiddleFactor, c.Led.InnerOffset, c.Led.MiddleOffset, c.Led.OuterOffset}));
+    EXPECT_EQ(options->Row, c.Row);
+    EXPECT_EQ(options->FieldText(InputField::Predivider), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParsesFormula,
+    ::testing::Values(FormulaCase{"Led", {"--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "25000"},
+                          FormulaKind::Led, 25000, {60, 7, 36, 6, 12}, 0},
+        FormulaCase{
+            "LedSmallest", {"--formula=LED:1,1,0,0,0", "--cycles-per-mhz=1"}, FormulaKind::Led, 1, {1, 1, 0, 0, 0}, 0},
+        // 2 * (1 * (2147481743 + 3*251) + 0 + 3*255) + 0 + 3*255 + 8 = 4294967295: the largest count still fits.
+        FormulaCase{"LedLargestCountAt32Bits", {"--formula", "led:2,1,2147481743,0,0", "--cycles-per-mhz", "1"},
+            FormulaKind::Led, 1, {2, 1, 2147481743, 0, 0}, 0},
+        FormulaCase{"Lcd", {"--cycles-per-mhz", "2147483647", "--formula", "lcd"}, FormulaKind::Lcd, 2147483647,
+            {0, 0, 0, 0, 0}, 10}),
+    [](const ::testing::TestParamInfo<FormulaCase>& testCase) { return std::string(testCase.param.Name); });
+
 struct UsageCase {
     const char* Name;
     Args Arguments;
@@ -138,7 +177,31 @@ INSTANTIATE_TEST_SUITE_P(Table, RejectsUsage,
         UsageCase{"DirectoryMissingAtEnd", {"-C"}, "-C needs a value"},
         UsageCase{"DirectoryTakesNextOption", {"--directory", "--xtal", "4"}, "--directory needs a value"},
         UsageCase{"ShortOptionIsNoFieldValue", {"--if", "-C", "fw"}, "--if needs a value"},
-        UsageCase{"NothingAfterDoubleDash", {"--", "--xtal", "4"}, "unexpected argument '--xtal'"}),
+        UsageCase{"NothingAfterDoubleDash", {"--", "--xtal", "4"}, "unexpected argument '--xtal'"},
+        UsageCase{"JsonWithValue", {"--json=yes"}, "--json takes no value"},
+        UsageCase{"JsonAndExplain", {"--json", "--explain"}, "--json and --explain exclude each other"},
+        UsageCase{"FormulaWithoutCycles", {"--formula", "lcd"}, "--formula needs --cycles-per-mhz"},
+        UsageCase{"CyclesWithoutFormula", {"--cycles-per-mhz", "25000"}, "--cycles-per-mhz needs --formula"},
+        UsageCase{"FormulaWithProject", {"--formula", "lcd", "--cycles-per-mhz", "1", "--project", "10"},
+            "--formula and --project exclude each other"},
+        UsageCase{"ProjectThenFormula", {"--project", "0", "--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "1"},
+            "exclude each other"},
+        UsageCase{"FormulaUnknownKind", {"--formula", "lcd:1"}, "'lcd:1': must be led:A,B,C,E,G or lcd"},
+        UsageCase{"FormulaTooFewNumbers", {"--formula", "led:60,7,36,6"}, "needs five numbers"},
+        UsageCase{"FormulaTooManyNumbers", {"--formula", "led:60,7,36,6,12,1"}, "needs five numbers"},
+        UsageCase{"FormulaEmptyNumber", {"--formula", "led:60,,36,6,12"}, "B (MiddleFactor) must be a whole number"},
+        UsageCase{"FormulaSign", {"--formula", "led:60,7,-1,6,12"}, "C (InnerOffset) must be a whole number"},
+        UsageCase{"FormulaBlank", {"--formula", "led:60, 7,36,6,12"}, "'led:60, 7,36,6,12'"},
+        UsageCase{"FormulaOuterFactorZero", {"--formula", "led:0,7,36,6,12"}, "A (OuterFactor) must be at least 1"},
+        UsageCase{"FormulaMiddleFactorZero", {"--formula", "led:60,0,36,6,12"}, "B (MiddleFactor) must be at least 1"},
+        UsageCase{"FormulaBeyond32BitSigned", {"--formula", "led:1,1,2147483648,0,0"}, "up to 2147483647"},
+        // 2 * (1 * (2147481743 + 3*251) + 0 + 3*255) + 1 + 3*255 + 8 = 4294967296: one past 32 bits.
+        UsageCase{"FormulaLargestCountOnePast32Bits", {"--formula", "led:2,1,2147481743,0,1"}, "is 4294967296"},
+        UsageCase{"FormulaLargestCountBeyond64Bits", {"--formula", "led:2147483647,2147483647,2147483647,0,0"},
+            "beyond 64 bits"},
+        UsageCase{"CyclesZero", {"--formula", "lcd", "--cycles-per-mhz", "0"}, "'0': must be a whole number from 1"},
+        UsageCase{"CyclesTooLarge", {"--formula", "lcd", "--cycles-per-mhz", "2147483648"}, "from 1 to 2147483647"},
+        UsageCase{"CyclesNotANumber", {"--formula", "lcd", "--cycles-per-mhz", "25e3"}, "'25e3'"}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "process_runner.h"
+#include "cli_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,51 +15,12 @@
 namespace gatecalc::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 constexpr int kUsageStatus = 64;
 
 const std::string kEmptyFields = "T1= T2= T3= T4= Z=\n";
-
-// Each test runs the program in a fresh, empty directory of its own.
-class CliProcess : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "gatecalc-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
-    }
-
-    ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& locale = {}) const
-    {
-        return RunProcess(GATECALC_CLI_PATH, args, directory_, locale);
-    }
-
-    std::set<std::string> Files() const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    std::string FileText(const std::string& name) const
-    {
-        std::ifstream in(directory_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path directory_;
-};
 
 TEST_F(CliProcess, LedProjectPrintsCompletionMessageThenFieldsAndWritesItsFiles)
 {
@@ -93,7 +54,9 @@ TEST_F(CliProcess, VhfUhfProjectRunsBothPassesAndEndsWithUhfCounters)
 TEST_F(CliProcess, FoundLcdSolutionPrintsOnlyTheFieldsWithT4)
 {
     const ProcessResult result = Run({"--project", "All LCD", "--xtal", "4"});
-    EXPECT_THAT(result.Stdout, MatchesRegex("T1=[0-9]+ T2=[0-9]+ T3=[0-9]+ T4=[0-9]+ Z=[0-9]+\n"));
+    EXPECT_THAT(result.Stdout,
+        MatchesRegex(
+            "T1=" + kDigits + " T2=" + kDigits + " T3=" + kDigits + " T4=" + kDigits + " Z=" + kDigits + "\n"));
     EXPECT_EQ(result.ExitStatus, 0);
     EXPECT_EQ(Files(), (std::set<std::string>{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}));
 }
@@ -166,7 +129,11 @@ TEST_F(CliProcess, FailureAfterShownValuesKeepsThemInTheLastLine)
     fs::create_directory(directory_ / "z4led.inc");
     const ProcessResult result = Run({"--xtal", "4"});
     EXPECT_EQ(result.Stdout, "T1=41 T2=182 T3=29 T4= Z=1\n");
+#ifdef _WIN32
+    EXPECT_EQ(result.Stderr, "File access denied.\n"); // Windows refuses a directory as EACCES
+#else
     EXPECT_THAT(result.Stderr, MatchesRegex("I/O error [0-9]+\\.\n"));
+#endif
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_TRUE(fs::is_directory(directory_ / "z4led.inc"));
 }
@@ -316,6 +283,7 @@ TEST_F(CliProcess, HelpDocumentsExitStatusesAndWritesNothing)
 // and then fails the integer conversion.
 TEST_F(CliProcess, DecimalSymbolComesFromTheNumericLocale)
 {
+    GATECALC_SKIP_ON_WINDOWS("the test builds a POSIX locale with localedef");
     const ProcessResult plain = Run({"--predivider", "1,5"});
     EXPECT_EQ(plain.Stdout, "Predivision factor must be valid number!\n" + kEmptyFields);
     EXPECT_EQ(plain.ExitStatus, 1);

@@ -1,15 +1,20 @@
 #include "process_runner.h"
 
 #include <array>
+#include <stdexcept>
+#include <string_view>
+#ifdef _WIN32
+#include <thread>
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstdlib>
 #include <poll.h>
-#include <stdexcept>
-#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace gatecalc::testing {
 
@@ -19,6 +24,128 @@ bool IsLocaleVariable(std::string_view entry)
 {
     return entry.starts_with("LANG=") || entry.starts_with("LANGUAGE=") || entry.starts_with("LC_");
 }
+
+} // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// Quotes one argument so that the C runtime's command-line parser gives it back unchanged.
+std::string QuotedArgument(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos)
+        return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    quoted += '"';
+    return quoted;
+}
+
+// The environment block of the child: "NAME=value" strings, each ended by a
+// NUL, the block by another.
+std::string ChildEnvironmentBlock(const std::vector<std::string>& localeEnvironment)
+{
+    std::string block;
+    char* strings = ::GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry != '\0'; entry += std::string_view(entry).size() + 1) {
+        if (!IsLocaleVariable(entry))
+            block.append(entry).push_back('\0');
+    }
+    ::FreeEnvironmentStringsA(strings);
+    for (const std::string& entry : localeEnvironment)
+        block.append(entry).push_back('\0');
+    block.push_back('\0');
+    return block;
+}
+
+std::string ReadAll(HANDLE pipe)
+{
+    std::string text;
+    std::array<char, 4096> buffer{};
+    DWORD got = 0;
+    while (::ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
+        text.append(buffer.data(), got);
+    ::CloseHandle(pipe);
+    return text;
+}
+
+// The C runtime ends printed lines with CR LF on Windows; the tests compare lines.
+std::string WithLineFeeds(std::string text)
+{
+    for (std::size_t pos = 0; (pos = text.find("\r\n", pos)) != std::string::npos;)
+        text.erase(pos, 1);
+    return text;
+}
+
+void CreateChildPipe(HANDLE& readEnd, HANDLE& writeEnd)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0) || !::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0))
+        throw std::runtime_error("CreatePipe failed");
+}
+
+} // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
+{
+    std::string commandLine = QuotedArgument(program);
+    for (const std::string& argument : args)
+        commandLine += " " + QuotedArgument(argument);
+    std::string environment = ChildEnvironmentBlock(localeEnvironment);
+    const std::string directory = workingDirectory.string();
+
+    HANDLE outRead = nullptr;
+    HANDLE outWrite = nullptr;
+    HANDLE errRead = nullptr;
+    HANDLE errWrite = nullptr;
+    CreateChildPipe(outRead, outWrite);
+    CreateChildPipe(errRead, errWrite);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+        environment.data(), directory.c_str(), &startup, &process);
+    ::CloseHandle(outWrite);
+    ::CloseHandle(errWrite);
+    if (!started) {
+        ::CloseHandle(outRead);
+        ::CloseHandle(errRead);
+        return {};
+    }
+
+    // Both pipes are read at once, so neither can fill up and block the child.
+    ProcessResult result;
+    std::thread errReader([&] { result.Stderr = WithLineFeeds(ReadAll(errRead)); });
+    result.Stdout = WithLineFeeds(ReadAll(outRead));
+    errReader.join();
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    result.ExitStatus = ::GetExitCodeProcess(process.hProcess, &status) ? static_cast<int>(status) : -1;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return result;
+}
+
+#else
+
+namespace {
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& localeEnvironment)
 {
@@ -76,6 +203,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
 {
     std::vector<std::string> argvStrings{program};
+#ifdef GATECALC_CHILD_EMULATOR
+    // The tests run under an emulator that does not follow exec (qemu-user):
+    // the program is started through it as well.
+    argvStrings.insert(argvStrings.begin(), GATECALC_CHILD_EMULATOR);
+#endif
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = ChildEnvironment(localeEnvironment);
     std::vector<char*> argv = NullTerminated(argvStrings);
@@ -99,7 +231,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::close(errPipe[0]);
         ::close(errPipe[1]);
         if (::chdir(directory.c_str()) == 0)
-            ::execve(program.c_str(), argv.data(), envp.data());
+            ::execve(argv.front(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -115,5 +247,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+#endif
 
 } // namespace gatecalc::testing

@@ -267,6 +267,7 @@ TEST_F(CalculateCommand, AbsurdUhfRatioFailsAfterTheFirstPass)
 
 TEST_F(CalculateCommand, WriteFailuresKeepWhatWasShown)
 {
+    GATECALC_SKIP_ON_WINDOWS("Windows has no /dev/full");
     Crystal("4");
     std::filesystem::create_symlink("/dev/full", "z4led.inc");
     const std::optional<CalcFailure> failure = RunExpectingFailure();

@@ -21,25 +21,31 @@ std::optional<FailureKind> FailureOf(auto&& call)
 
 TEST(RoundToCount, NearestWithTiesToEven)
 {
-    EXPECT_EQ(RoundToCount(100000.5L), 100000U);
-    EXPECT_EQ(RoundToCount(100001.5L), 100002U);
-    EXPECT_EQ(RoundToCount(100000.50000000001L), 100001U);
-    EXPECT_EQ(RoundToCount(-0.4L), 0U);
-    EXPECT_EQ(RoundToCount(4294967295.4L), 4294967295U);
+    EXPECT_EQ(RoundToCount(Extended(100000.5)), 100000U);
+    EXPECT_EQ(RoundToCount(Extended(100001.5)), 100002U);
+    EXPECT_EQ(RoundToCount(Extended(100000.5) + 1e-11), 100001U);
+    EXPECT_EQ(RoundToCount(Extended(-0.4)), 0U);
+    EXPECT_EQ(RoundToCount(Extended(4294967295.4)), 4294967295U);
     // The extended product of the stored crystal, not its double rounding.
-    EXPECT_EQ(RoundToCount(static_cast<Extended>(25000) * 4.00002), 100001U);
-    EXPECT_EQ(RoundToCount(static_cast<Extended>(25000 * 4.00002)), 100000U);
+    EXPECT_EQ(RoundToCount(Extended(25000) * 4.00002), 100001U);
+    EXPECT_EQ(RoundToCount(Extended(25000 * 4.00002)), 100000U);
 }
 
 TEST(RoundToCount, FailuresOutsideTheCountRange)
 {
-    EXPECT_EQ(FailureOf([] { RoundToCount(4294967295.5L); }), FailureKind::RangeCheck);
-    EXPECT_EQ(FailureOf([] { RoundToCount(-0.6L); }), FailureKind::RangeCheck);
-    EXPECT_EQ(FailureOf([] { RoundToCount(9223372036854775807.0L); }), FailureKind::RangeCheck);
-    EXPECT_EQ(FailureOf([] { RoundToCount(9223372036854775808.0L); }), FailureKind::InvalidOperation);
-    EXPECT_EQ(FailureOf([] { RoundToCount(1e300L); }), FailureKind::InvalidOperation);
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(4294967295.5)); }), FailureKind::RangeCheck);
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(-0.6)); }), FailureKind::RangeCheck);
     EXPECT_EQ(
-        FailureOf([] { RoundToCount(std::numeric_limits<Extended>::quiet_NaN()); }), FailureKind::InvalidOperation);
+        FailureOf([] { RoundToCount(Extended(std::numeric_limits<std::int64_t>::max())); }), FailureKind::RangeCheck);
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(kTwoTo63)); }), FailureKind::InvalidOperation);
+    // Just below 2^63, but rounding (ties to even) reaches it.
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(kTwoTo63) - 0.5); }), FailureKind::InvalidOperation);
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(1e300)); }), FailureKind::InvalidOperation);
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(std::numeric_limits<double>::quiet_NaN())); }),
+        FailureKind::InvalidOperation);
+    EXPECT_EQ(FailureOf([] { RoundToCount(Extended(std::numeric_limits<double>::infinity())); }),
+        FailureKind::InvalidOperation);
 }
 
 TEST(StoredQuotient, OverflowsOnlyBeyondTheDoubleRange)

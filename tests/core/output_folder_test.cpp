@@ -30,7 +30,11 @@ TEST(OutputFolder, NamesTheFolderAndTheReasonAndStaysWhereItWas)
     } cases[] = {
         {"missing", "missing: No such file or directory"},
         {"plain-file", "plain-file: Not a directory"},
+#ifdef _WIN32
+        {"plain-file/below", "plain-file/below: No such file or directory"}, // Windows finds no path below a file
+#else
         {"plain-file/below", "plain-file/below: Not a directory"},
+#endif
         {"", ": No such file or directory"},
     };
     for (const auto& c : cases) {

@@ -104,8 +104,8 @@ TEST(IfComment, WritesEverySixDecimalIfAsTyped)
         std::snprintf(expected, sizeof expected, "%9s", typed);
         const double read = TextToNumber(typed);
         ASSERT_EQ(FormatIfComment(read), expected) << typed;
-        const double divided = static_cast<double>(static_cast<Extended>(read) / 100.0L);
-        ASSERT_EQ(FormatIfComment(static_cast<Extended>(divided) * 100.0L), expected) << typed;
+        const double divided = static_cast<double>(Extended(read) / 100.0);
+        ASSERT_EQ(FormatIfComment(Extended(divided) * 100.0), expected) << typed;
     }
 }
 
@@ -169,6 +169,7 @@ std::string FailureTextOf(const std::function<void()>& action)
 
 TEST(IncludeFileFaults, AFolderTheUserCannotWriteTo)
 {
+    GATECALC_SKIP_ON_WINDOWS("a read-only folder on Windows still takes new files");
     const ScratchDirectory scratch;
     std::filesystem::create_directory("locked");
     std::filesystem::permissions("locked",
@@ -184,6 +185,7 @@ TEST(IncludeFileFaults, AFolderTheUserCannotWriteTo)
 
 TEST(IncludeFileFaults, AnUnwritableFileFromAnEarlierRunStaysAsItWas)
 {
+    GATECALC_SKIP_ON_WINDOWS("wine keeps the read-only attribute as a permission bit, which root may ignore");
     const ScratchDirectory scratch;
     WriteFile("t1234led.inc", "earlier\r\n");
     std::filesystem::permissions(
@@ -195,6 +197,7 @@ TEST(IncludeFileFaults, AnUnwritableFileFromAnEarlierRunStaysAsItWas)
 
 TEST(IncludeFileFaults, AFullDiskShowsWhenTheLinesAreWritten)
 {
+    GATECALC_SKIP_ON_WINDOWS("Windows has no /dev/full");
     const ScratchDirectory scratch;
     std::filesystem::create_symlink("/dev/full", "t1234led.inc");
     IncludeFile file = OpenConstantsFile("t1234led.inc");
@@ -210,10 +213,16 @@ TEST(IncludeFileFaults, AFolderStandingWhereTheFileGoes)
 {
     const ScratchDirectory scratch;
     std::filesystem::create_directory("iftable.inc");
-    EXPECT_EQ(FailureTextOf([] { WriteIfTable(10.7, 0); }), "I/O error 21");
     std::filesystem::create_directory("nested");
     WriteFile("plain", "");
+#ifdef _WIN32
+    // Windows refuses a directory as EACCES and finds no path below a file.
+    EXPECT_EQ(FailureTextOf([] { WriteIfTable(10.7, 0); }), "File access denied");
+    EXPECT_EQ(FailureTextOf([] { WriteNopFile("plain/z4led.inc", 1); }), "File not found");
+#else
+    EXPECT_EQ(FailureTextOf([] { WriteIfTable(10.7, 0); }), "I/O error 21");
     EXPECT_EQ(FailureTextOf([] { WriteNopFile("plain/z4led.inc", 1); }), "Invalid filename");
+#endif
     EXPECT_EQ(FailureTextOf([] { WriteNopFile("missing/z4led.inc", 1); }), "File not found");
 }
 

@@ -8,12 +8,31 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace gatecalc::testing {
+
+// Creates a new, empty directory in the temporary folder, named prefix and a
+// random number. create_directory fails for a name that exists, so no two
+// tests or processes get the same one.
+inline std::filesystem::path CreateUniqueDirectory(const std::string& prefix)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate
+            = std::filesystem::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+        if (std::filesystem::create_directory(candidate))
+            return candidate;
+    }
+    throw std::runtime_error("cannot create a scratch directory");
+}
 
 // A fresh directory that is the current directory for the life of the object.
 class ScratchDirectory {
@@ -21,10 +40,7 @@ public:
     ScratchDirectory()
         : previous_(std::filesystem::current_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a scratch directory");
-        path_ = pattern;
+        path_ = CreateUniqueDirectory("gatecalc-test-");
         std::filesystem::permissions(path_,
             std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
                 | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
@@ -64,9 +80,13 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 
 // Runs the action as the unprivileged user "nobody" when the tests run as
 // root (who may write anywhere), or directly otherwise. Returns what the
-// action returned, or "crashed".
+// action returned, or "crashed". On Windows no user bypasses a read-only file,
+// so the action runs directly.
 inline std::string AsUnprivilegedUser(const std::function<std::string()>& action)
 {
+#ifdef _WIN32
+    return action();
+#else
     if (::geteuid() != 0)
         return action();
     int channel[2];
@@ -91,6 +111,15 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& action
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? result : "crashed";
+#endif
 }
+
+// Tests of what only POSIX file systems offer (permission bits on folders,
+// /dev/full, symbolic links without privileges) skip themselves on Windows.
+#ifdef _WIN32
+#define GATECALC_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
+#else
+#define GATECALC_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
 
 } // namespace gatecalc::testing

@@ -1,0 +1,81 @@
+#include "run_report.h"
+#include "search.h"
+
+#include <array>
+#include <charconv>
+
+namespace gatecalc::cli {
+
+namespace {
+
+// The shortest text that reads back as the same double: 4, 0.1, 1.0001.
+std::string Shortest(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc{} ? std::string(buffer.data(), end) : std::string("?");
+}
+
+std::string Counter(bool found, std::uint8_t value, const char* name)
+{
+    return found ? std::to_string(value) : std::string(name);
+}
+
+// The pass's formula as the captions write it, with the counters put in
+// where the search found them.
+std::string FormulaText(const PassRecord& pass)
+{
+    const TimingResult& r = pass.Result;
+    const bool f = r.Found;
+    if (pass.Kind == PassKind::Lcd) {
+        return Counter(f, r.T3, "T3") + "*[" + Counter(f, r.T2, "T2") + "*(4 + 9*" + Counter(f, r.T1, "T1")
+            + ") + 4] + 5 + 9*" + Counter(f, r.T4, "T4") + " + " + Counter(f, r.Z, "Z");
+    }
+    const LedCoefficients& c = pass.Led;
+    return std::to_string(c.OuterFactor) + "*[" + std::to_string(c.MiddleFactor) + "*(" + std::to_string(c.InnerOffset)
+        + " + 3*" + Counter(f, r.T1, "T1") + ") + " + std::to_string(c.MiddleOffset) + " + 3*" + Counter(f, r.T2, "T2")
+        + "] + " + std::to_string(c.OuterOffset) + " + 3*" + Counter(f, r.T3, "T3") + " + " + Counter(f, r.Z, "Z");
+}
+
+// The count the found counters add up to, worked out afresh from the formula.
+std::int64_t CountOf(const PassRecord& pass)
+{
+    const TimingResult& r = pass.Result;
+    return pass.Kind == PassKind::Lcd ? FourLoopCount(r.T1, r.T2, r.T3, r.T4, r.Z)
+                                      : ThreeLoopCount(pass.Led, r.T1, r.T2, r.T3, r.Z);
+}
+
+const char* PassName(PassKind kind)
+{
+    switch (kind) {
+    case PassKind::Led:
+        return "LED pass";
+    case PassKind::Uhf:
+        return "UHF pass";
+    case PassKind::Lcd:
+        return "LCD pass";
+    }
+    return "pass";
+}
+
+} // namespace
+
+std::string ExplainText(const RunReport& report)
+{
+    std::string text;
+    for (const PassRecord& pass : report.Record.Passes()) {
+        const std::string target = std::to_string(pass.Target);
+        text += std::string(PassName(pass.Kind)) + ":\n";
+        text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + Shortest(pass.Crystal)
+            + " MHz * " + Shortest(pass.Ratio) + " (ratio) = " + target + " cycles\n";
+        if (pass.Result.Found)
+            text += "  formula: " + FormulaText(pass) + " = " + std::to_string(CountOf(pass)) + "\n";
+        else
+            text += "  formula: " + FormulaText(pass) + " = " + target + " has no solution\n";
+        text += "  gate:    " + target + " cycles * 4 / " + Shortest(pass.Crystal)
+            + " MHz = " + Shortest(GateSeconds(pass.Target, pass.Crystal)) + " s\n";
+    }
+    return text;
+}
+
+} // namespace gatecalc::cli

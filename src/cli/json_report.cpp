@@ -1,0 +1,162 @@
+#include "failure.h"
+#include "lines.h"
+#include "predivider.h"
+#include "project.h"
+#include "run_report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace gatecalc::cli {
+
+namespace {
+
+// Keys stay in the order written here.
+using json = nlohmann::ordered_json;
+
+struct FieldKeys {
+    InputField Field;
+    const char* TextKey;
+    const char* NumberKey;
+};
+
+constexpr std::array<FieldKeys, 6> kRealFields{{
+    {InputField::Crystal, "xtal", "xtal_mhz"},
+    {InputField::If, "if", "if_mhz"},
+    {InputField::Expected, "expected", "expected_reading"},
+    {InputField::Observed, "observed", "observed_reading"},
+    {InputField::ExpectedU, "expected_uhf", "expected_uhf_reading"},
+    {InputField::ObservedU, "observed_uhf", "observed_uhf_reading"},
+}};
+
+// The number a real field reads as; null for a text too long to be read.
+json RealFieldValue(const std::string& text)
+{
+    try {
+        return TextToNumber(text);
+    } catch (const CalcFailure&) {
+        return nullptr;
+    }
+}
+
+// The predivider as the calculation converts it; null where it refuses or fails.
+json PredividerValue(const std::string& text, char decimalSymbol)
+{
+    if (text.empty() || !IsValidNumber(text, decimalSymbol))
+        return nullptr;
+    try {
+        return StrictTextToInteger(text);
+    } catch (const CalcFailure&) {
+        return nullptr;
+    }
+}
+
+json Inputs(const RunReport& report)
+{
+    json inputs = json::object();
+    for (const FieldKeys& keys : kRealFields) {
+        const std::string& text = report.Options.FieldText(keys.Field);
+        inputs[keys.TextKey] = text;
+        inputs[keys.NumberKey] = RealFieldValue(text);
+    }
+    const std::string& predivider = report.Options.FieldText(InputField::Predivider);
+    inputs["predivider"] = predivider;
+    inputs["predivider_ratio"] = PredividerValue(predivider, report.Window.DecimalSymbol());
+    return inputs;
+}
+
+json Project(const RunReport& report)
+{
+    json project{{"row", report.Options.Row}};
+    const std::optional<OwnFormula>& formula = report.Options.Formula;
+    if (!formula) {
+        project["name"] = RowName(report.Options.Row);
+        project["formula"] = nullptr;
+        return project;
+    }
+    project["name"] = nullptr;
+    json own{{"kind", formula->Kind == FormulaKind::Led ? "led" : "lcd"}, {"cycles_per_mhz", formula->CyclesPerMHz}};
+    if (formula->Kind == FormulaKind::Led) {
+        own["outer_factor"] = formula->Led.OuterFactor;
+        own["middle_factor"] = formula->Led.MiddleFactor;
+        own["inner_offset"] = formula->Led.InnerOffset;
+        own["middle_offset"] = formula->Led.MiddleOffset;
+        own["outer_offset"] = formula->Led.OuterOffset;
+    }
+    project["formula"] = own;
+    return project;
+}
+
+const char* KindName(PassKind kind)
+{
+    switch (kind) {
+    case PassKind::Led:
+        return "led";
+    case PassKind::Uhf:
+        return "uhf";
+    case PassKind::Lcd:
+        return "lcd";
+    }
+    return "led";
+}
+
+json Pass(const PassRecord& pass)
+{
+    json counters = nullptr;
+    if (pass.Result.Found) {
+        counters = {{"T1", pass.Result.T1}, {"T2", pass.Result.T2}, {"T3", pass.Result.T3}, {"Z", pass.Result.Z}};
+        if (pass.Kind == PassKind::Lcd)
+            counters["T4"] = pass.Result.T4;
+    }
+    return {
+        {"kind", KindName(pass.Kind)},
+        {"cycles_per_mhz", pass.CyclesPerMHz},
+        {"ratio", pass.Ratio},
+        {"target_cycles", pass.Target},
+        {"found", pass.Result.Found},
+        {"counters", counters},
+        {"gate_seconds", GateSeconds(pass.Target, pass.Crystal)},
+    };
+}
+
+const char* OutcomeName(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::Found:
+        return "found";
+    case RunOutcome::Refused:
+        return "refused";
+    case RunOutcome::NotFound:
+        return "not-found";
+    case RunOutcome::Failure:
+        return "failure";
+    }
+    return "failure";
+}
+
+} // namespace
+
+std::string JsonReport(const RunReport& report)
+{
+    json passes = json::array();
+    for (const PassRecord& pass : report.Record.Passes())
+        passes.push_back(Pass(pass));
+    const auto& results = report.Window.Results();
+    const json fields{{"T1", results.at(0)}, {"T2", results.at(1)}, {"T3", results.at(2)}, {"T4", results.at(3)},
+        {"Z", results.at(4)}};
+
+    const json object{
+        {"inputs", Inputs(report)},
+        {"project", Project(report)},
+        {"outcome", OutcomeName(report.Outcome)},
+        {"failure", report.FailureText ? json(*report.FailureText) : json(nullptr)},
+        {"messages", report.Window.Messages()},
+        {"passes", passes},
+        {"fields", fields},
+        {"files", report.Record.Files()},
+    };
+    // Field texts are bytes as typed; a byte that is not UTF-8 becomes U+FFFD
+    // instead of making the report unwritable.
+    return object.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+} // namespace gatecalc::cli

@@ -1,0 +1,61 @@
+#pragma once
+
+// Runs gatecalc-cli as a separate process in a scratch folder of its own.
+
+#include "process_runner.h"
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gatecalc::testing {
+
+namespace fs = std::filesystem;
+
+// GoogleTest's regular expressions on Windows are its own simple ones, with \\d for a digit.
+#ifdef _WIN32
+inline const std::string kDigits = "\\d+";
+#else
+inline const std::string kDigits = "[0-9]+";
+#endif
+
+// Each test runs the program in a fresh, empty directory of its own.
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override { directory_ = CreateUniqueDirectory("gatecalc-cli-test-"); }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+    }
+
+    ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& locale = {}) const
+    {
+        return RunProcess(GATECALC_CLI_PATH, args, directory_, locale);
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string FileText(const std::string& name) const
+    {
+        std::ifstream in(directory_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path directory_;
+};
+
+} // namespace gatecalc::testing
