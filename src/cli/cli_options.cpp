@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "formula_option.h"
+#include "processor_directive.h"
 #include "project.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ struct ParseState {
     std::optional<CliCommand> StandAlone;
     std::optional<FormulaText> Formula;
     std::optional<std::int32_t> CyclesPerMHz;
+    std::optional<std::string> VerifyFirmware;
+    std::vector<GateLabels> Gates; // every --gate, in order
+    std::optional<std::string> Processor;
 };
 
 // Applies an option's value; returns an error text, or nullopt when the value is good.
@@ -113,6 +117,28 @@ constexpr auto kOptions = std::to_array<Option>({
             state.StandAlone = CliCommand::Version;
             return std::nullopt;
         }},
+    {"--verify", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            if (value.empty())
+                return "--verify needs the firmware's assembler source";
+            state.VerifyFirmware = std::string(value);
+            return std::nullopt;
+        }},
+    {"--gate", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            const std::optional<GateLabels> gate = ParseGateLabels(value);
+            if (!gate)
+                return "--gate " + Quoted(value) + ": not FROM:TO with two assembler labels";
+            state.Gates.push_back(*gate);
+            return std::nullopt;
+        }},
+    {"--processor", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            if (!IsProcessorName(value))
+                return "--processor " + Quoted(value) + ": not a processor name (letters and digits)";
+            state.Processor = std::string(value);
+            return std::nullopt;
+        }},
 });
 
 const Option* FindOption(std::string_view name)
@@ -143,6 +169,24 @@ bool AllDigits(std::string_view text)
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// --gate and --processor belong to --verify, and a project has one gate for
+// each of its passes. --verify without --gate is no usage error: the run
+// reports it as a failed check.
+std::optional<std::string> FinishVerify(ParseState& state)
+{
+    if (!state.VerifyFirmware) {
+        if (!state.Gates.empty() || state.Processor)
+            return "--gate and --processor need --verify";
+        return std::nullopt;
+    }
+    const std::size_t gates = IsVhfUhfRow(state.Options.Row) ? 2 : 1;
+    if (state.Gates.size() > gates)
+        return gates == 1 ? "a second --gate needs a VHF/UHF project (rows 1 to 3)"
+                          : "a VHF/UHF project has two gates, not " + std::to_string(state.Gates.size());
+    state.Options.Verify = VerifyOptions{*state.VerifyFirmware, state.Gates, state.Processor.value_or("")};
+    return std::nullopt;
+}
+
 // The checks between options, and the defaults that depend on the row.
 std::variant<CliOptions, UsageError> Finish(ParseState& state)
 {
@@ -163,6 +207,8 @@ std::variant<CliOptions, UsageError> Finish(ParseState& state)
         options.Formula = OwnFormula{state.Formula->Kind, *state.CyclesPerMHz, state.Formula->Led};
         options.Row = StandInRow(state.Formula->Kind);
     }
+    if (std::optional<std::string> error = FinishVerify(state))
+        return UsageError{*error};
     options.Fields.at(static_cast<std::size_t>(InputField::Predivider))
         = state.PredividerText ? *state.PredividerText : std::string(PredividerTextFor(options.Row));
     return options;

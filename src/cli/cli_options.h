@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculate.h"
+#include "gate_verify.h"
 #include "own_formula.h"
 
 #include <array>
@@ -27,6 +28,7 @@ struct CliOptions {
     bool Json = false;
     bool Explain = false;
     std::optional<OwnFormula> Formula; // replaces the row's formula; Row is then its stand-in row
+    std::optional<VerifyOptions> Verify; // --verify: the firmware's gates measured after the run
 
     const std::string& FieldText(InputField field) const { return Fields.at(static_cast<std::size_t>(field)); }
 };

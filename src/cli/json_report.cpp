@@ -138,8 +138,15 @@ const char* OutcomeName(RunOutcome outcome)
 std::string JsonReport(const RunReport& report)
 {
     json passes = json::array();
-    for (const PassRecord& pass : report.Record.Passes())
-        passes.push_back(Pass(pass));
+    for (const PassRecord& pass : report.Record.Passes()) {
+        json object = Pass(pass);
+        if (report.Options.Verify) {
+            const std::size_t index = passes.size();
+            const bool measured = index < report.MeasuredCycles.size() && report.MeasuredCycles[index];
+            object["measured_cycles"] = measured ? json(*report.MeasuredCycles[index]) : json(nullptr);
+        }
+        passes.push_back(object);
+    }
     const auto& results = report.Window.Results();
     const json fields{{"T1", results.at(0)}, {"T2", results.at(1)}, {"T3", results.at(2)}, {"T4", results.at(3)},
         {"Z", results.at(4)}};

@@ -2,6 +2,7 @@
 #include "cli_options.h"
 #include "cli_window.h"
 #include "failure.h"
+#include "gate_verify.h"
 #include "help_text.h"
 #include "output_folder.h"
 #include "project.h"
@@ -10,9 +11,12 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,7 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitRefusedOrNotFound = 1;
 constexpr int kExitFailure = 2;
+constexpr int kExitGateOff = 3; // --verify: a gate does not last its target
 constexpr int kExitUsage = 64; // EX_USAGE
 
 char LocaleDecimalSymbol()
@@ -53,8 +58,33 @@ int ExitStatus(gatecalc::cli::RunOutcome outcome)
     return kExitFailure;
 }
 
+// --verify after a calculation that found every counter: the gates measured
+// in the firmware assembled with the files just written (in the current
+// folder), against the passes' targets. A failed check is reported here.
+gatecalc::cli::VerifyResult VerifyGates(
+    const gatecalc::cli::VerifyOptions& verify, const gatecalc::cli::RunRecord& record)
+{
+    std::vector<std::uint64_t> targets;
+    for (const gatecalc::PassRecord& pass : record.Passes())
+        targets.push_back(pass.Target);
+    gatecalc::cli::VerifyResult result = gatecalc::cli::VerifyGates(verify, targets, std::filesystem::current_path());
+    if (!result.Failure.empty())
+        std::cerr << "gatecalc-cli: " << result.Failure << '\n';
+    return result;
+}
+
 int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
 {
+    // FIRMWARE is read from the folder the program was started in, also with -C.
+    std::optional<gatecalc::cli::VerifyOptions> verify = options.Verify;
+    if (verify) {
+        if (verify->Gates.empty()) {
+            std::cerr << "gatecalc-cli: --verify needs at least one --gate FROM:TO\n";
+            return kExitFailure;
+        }
+        std::error_code ignored;
+        verify->Firmware = std::filesystem::absolute(verify->Firmware, ignored);
+    }
     if (options.Directory) {
         const std::string problem = gatecalc::EnterOutputFolder(*options.Directory);
         if (!problem.empty()) {
@@ -83,13 +113,26 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         report.FailureText = gatecalc::FailureMessageText(failure.text());
         std::cerr << *report.FailureText << '\n';
     }
+    std::optional<gatecalc::cli::VerifyResult> verified;
+    if (verify && report.Outcome == gatecalc::cli::RunOutcome::Found) {
+        verified = VerifyGates(*verify, record);
+        report.MeasuredCycles = verified->Measured;
+    }
     if (options.Json) {
         out << gatecalc::cli::JsonReport(report) << '\n';
     } else {
         out << window.ResultLine() << '\n';
         if (options.Explain)
             out << gatecalc::cli::ExplainText(report);
+        if (verified) {
+            for (const std::string& line : verified->Lines)
+                out << line << '\n';
+        }
     }
+    if (verified && !verified->Failure.empty())
+        return kExitFailure;
+    if (verified && !verified->AllExact)
+        return kExitGateOff;
     return ExitStatus(report.Outcome);
 }
 

@@ -4,8 +4,10 @@
 #include "cli_window.h"
 #include "run_record.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gatecalc::cli {
 
@@ -18,6 +20,9 @@ struct RunReport {
     const RunRecord& Record;
     RunOutcome Outcome;
     std::optional<std::string> FailureText; // as the failure box shows it
+    // --verify: each pass's gate as measured in the simulator; a pass
+    // without a gate, or one not measured, has none.
+    std::vector<std::optional<std::uint64_t>> MeasuredCycles = {};
 };
 
 // The seconds a gate of this many cycles lasts at a crystal of crystalMHz:

@@ -60,8 +60,8 @@ TEST_P(AssembledByGpasm, SymbolsNopsAndIfTableMatchTheCalculation)
         if (c.passes[i].zDefine != nullptr)
             defines.push_back(std::string(c.passes[i].zDefine) + "=" + shown[i][4]);
     }
-    const Assembly assembly = Assemble(c.skeleton, defines);
-    ASSERT_TRUE(assembly.Clean()) << assembly.Report();
+    const cli::Assembly assembly = AssembleSkeleton(c.skeleton, defines);
+    ASSERT_TRUE(Clean(assembly)) << Report(assembly);
     const auto& symbols = assembly.listing.symbols;
     const auto& words = assembly.listing.words;
 

@@ -13,12 +13,12 @@ namespace gatecalc::firmware {
 // A test that needs gpasm and gpsim: skipped where they are missing, run in
 // a fresh directory of its own (the calculator writes its include files into
 // the current directory). The directory is kept when the test fails.
-template <typename Param> class FirmwareTest : public ::testing::TestWithParam<Param> {
+template <typename Base> class InFirmwareFolder : public Base {
 protected:
     void SetUp() override
     {
         for (const char* program : {"gpasm", "gpsim"}) {
-            if (FindProgram(program).empty())
+            if (cli::FindProgram(program).empty())
                 GTEST_SKIP() << program << " is not installed (package gputils / gpsim)";
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-firmware-XXXXXX").string();
@@ -39,10 +39,15 @@ protected:
             std::filesystem::remove_all(workDir_);
     }
 
+    const std::filesystem::path& WorkDir() const { return workDir_; }
+
 private:
     std::filesystem::path workDir_;
     std::filesystem::path previousDir_;
 };
+
+template <typename Param> using FirmwareTest = InFirmwareFolder<::testing::TestWithParam<Param>>;
+using FirmwareFolderTest = InFirmwareFolder<::testing::Test>;
 
 // Names an instantiated case after the name member of its parameter.
 struct CaseName {

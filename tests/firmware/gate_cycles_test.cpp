@@ -7,6 +7,7 @@
 #include "calculate.h"
 #include "fake_window.h"
 #include "firmware_test.h"
+#include "gate_check.h"
 
 #include <cstdint>
 #include <ostream>
@@ -69,21 +70,15 @@ TEST_P(CycleExactInGpsim, GateLastsTheTargetCount)
     std::vector<std::string> defines;
     if (c.gates.size() == 2)
         defines.push_back("UHF_Z=" + window.shownPasses[1][4]);
-    const Assembly assembly = Assemble(c.skeleton, defines);
-    ASSERT_TRUE(assembly.Clean()) << assembly.Report();
-
-    std::vector<Gate> gates;
-    std::uint64_t cycleLimit = 1000;
-    for (const TimedGate& gate : c.gates) {
-        gates.push_back({gate.startLabel, gate.endLabel});
-        cycleLimit += 2 * gate.targetCount;
-    }
-    const Simulation simulation = SimulateGates(assembly, gates, cycleLimit);
-    ASSERT_EQ(simulation.gates.size(), c.gates.size());
+    cli::GateCheck check{SkeletonRequest(c.skeleton, defines), {}, cli::kGateCycleBound};
+    for (const TimedGate& gate : c.gates)
+        check.gates.push_back({gate.startLabel, gate.endLabel});
+    const cli::GateCheckResult result = cli::CheckGates(check);
+    ASSERT_EQ(result.failure, "");
+    ASSERT_EQ(result.cycles.size(), c.gates.size());
     for (std::size_t i = 0; i < c.gates.size(); ++i) {
         SCOPED_TRACE(c.gates[i].startLabel);
-        ASSERT_TRUE(simulation.gates[i].reachedEnd) << "gpsim output:\n" << simulation.gpsim.output;
-        EXPECT_EQ(simulation.gates[i].cycles, c.gates[i].targetCount);
+        EXPECT_EQ(result.cycles[i], c.gates[i].targetCount);
     }
 }
 

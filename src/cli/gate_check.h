@@ -1,0 +1,87 @@
+#pragma once
+
+// Measures gates of a firmware in the simulator: assembles it with gpasm in a
+// scratch folder and counts in gpsim the instruction cycles from the first
+// arrival at one label to the next arrival at another.
+
+#include "gpasm_listing.h"
+#include "run_program.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gatecalc::cli {
+
+// How far a simulation runs from reset before a gate counts as never reached.
+inline constexpr std::uint64_t kGateCycleBound = 1'000'000'000;
+
+struct GateLabels {
+    std::string from;
+    std::string to;
+};
+
+// A plain assembler identifier: a letter or '_', then letters, digits and '_'.
+// Only such names are written into a gpsim command file.
+bool IsPlainLabel(std::string_view text);
+
+// "FROM:TO" with two plain labels.
+std::optional<GateLabels> ParseGateLabels(std::string_view text);
+
+struct AssembleRequest {
+    std::filesystem::path firmware;
+    // Searched in this order, then the firmware's own folder.
+    std::vector<std::filesystem::path> includeFolders;
+    std::string processor; // empty: the one the source names
+    std::vector<std::string> defines; // "NAME=VALUE", as gpasm -D takes them
+};
+
+struct Assembly {
+    ProgramRun gpasm;
+    Listing listing;
+    std::filesystem::path codFile;
+
+    bool Succeeded() const;
+    // gpasm's lines that report an error or a warning, in order.
+    std::vector<std::string> Complaints() const;
+};
+
+// Assembles the firmware with every message on; the .hex, .cod and .lst go
+// into folder and nowhere else.
+Assembly Assemble(
+    const std::filesystem::path& gpasm, const AssembleRequest& request, const std::filesystem::path& folder);
+
+struct GateRun {
+    std::optional<std::uint64_t> cycles; // set when the gate was measured
+    std::string failure; // otherwise what went wrong
+    ProgramRun gpsim;
+};
+
+// Runs the assembled program in gpsim from reset to the first arrival at
+// gate.from and on to the next arrival at gate.to. The simulation stops at
+// cycleBound cycles from reset at the latest. The command file goes into folder.
+GateRun MeasureGate(const std::filesystem::path& gpsim, const Assembly& assembly, const GateLabels& gate,
+    std::uint64_t cycleBound, const std::filesystem::path& folder);
+
+struct GateCheck {
+    AssembleRequest firmware;
+    std::vector<GateLabels> gates;
+    std::uint64_t cycleBound = kGateCycleBound;
+};
+
+struct GateCheckResult {
+    std::string failure; // empty when every gate was measured
+    std::vector<std::uint64_t> cycles; // one per gate, in order
+};
+
+// The whole check: finds gpasm and gpsim, makes sure a processor is named,
+// assembles in a scratch folder of its own and measures every gate.
+GateCheckResult CheckGates(const GateCheck& check);
+
+// "gate FROM..TO: 100001 cycles, target 100000: 1 cycle too long".
+std::string GateVerdictLine(const GateLabels& gate, std::uint64_t measured, std::uint64_t target);
+
+} // namespace gatecalc::cli

@@ -1,0 +1,31 @@
+#include "gate_verify.h"
+
+namespace gatecalc::cli {
+
+VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
+    const std::filesystem::path& outputFolder, std::uint64_t cycleBound)
+{
+    VerifyResult result;
+    if (options.Gates.size() > passTargets.size()) {
+        result.Failure = "the project has " + std::to_string(passTargets.size()) + " gate"
+            + (passTargets.size() == 1 ? "" : "s") + ", but --gate was given " + std::to_string(options.Gates.size())
+            + " times";
+        return result;
+    }
+    const GateCheck check{{options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound};
+    const GateCheckResult measured = CheckGates(check);
+    if (!measured.failure.empty()) {
+        result.Failure = measured.failure;
+        return result;
+    }
+    result.Measured.resize(passTargets.size());
+    result.AllExact = true;
+    for (std::size_t i = 0; i < options.Gates.size(); ++i) {
+        result.Measured[i] = measured.cycles.at(i);
+        result.Lines.push_back(GateVerdictLine(options.Gates[i], measured.cycles.at(i), passTargets[i]));
+        result.AllExact = result.AllExact && measured.cycles.at(i) == passTargets[i];
+    }
+    return result;
+}
+
+} // namespace gatecalc::cli

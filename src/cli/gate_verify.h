@@ -1,0 +1,36 @@
+#pragma once
+
+// gatecalc-cli --verify: after a calculation that found every counter, the
+// firmware's gates are measured in the simulator and held against the
+// passes' target counts.
+
+#include "gate_check.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gatecalc::cli {
+
+// What --verify, --gate and --processor ask for.
+struct VerifyOptions {
+    std::filesystem::path Firmware;
+    std::vector<GateLabels> Gates; // the first for the first pass, the second for the UHF pass
+    std::string Processor; // empty: the firmware's own directive
+};
+
+struct VerifyResult {
+    std::string Failure; // the check could not be made; then nothing else is set
+    std::vector<std::string> Lines; // one verdict line per gate
+    std::vector<std::optional<std::uint64_t>> Measured; // per pass; empty for a pass without a gate
+    bool AllExact = false;
+};
+
+// Measures the gates of the firmware assembled with the include files of
+// outputFolder, gate i against passTargets[i].
+VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
+    const std::filesystem::path& outputFolder, std::uint64_t cycleBound = kGateCycleBound);
+
+} // namespace gatecalc::cli

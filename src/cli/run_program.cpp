@@ -1,0 +1,136 @@
+#include "run_program.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace gatecalc::cli {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+std::filesystem::path FindProgram(std::string_view)
+{
+    return {};
+}
+
+ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>&, const fs::path&)
+{
+    ProgramRun run;
+    run.output = "cannot run " + program.string() + ": running programs is not supported on Windows";
+    return run;
+}
+
+#else
+
+std::filesystem::path FindProgram(std::string_view name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "";
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        std::error_code ignored;
+        if (fs::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        dirs.remove_prefix(colon + 1);
+    }
+}
+
+namespace {
+
+void ReadAll(int fd, std::string& sink)
+{
+    std::array<char, 4096> buffer{};
+    while (true) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        sink.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder)
+{
+    // Everything the child needs is made before fork: between fork and exec
+    // only async-signal-safe calls are allowed.
+    std::vector<std::string> argvStrings{program.string()};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvStrings)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string programPath = program.string();
+    const std::string directory = folder.string();
+
+    ProgramRun run;
+    // output: the child's standard output and error. failed: closed by a
+    // successful exec; otherwise the child writes its errno into it.
+    std::array<int, 2> output{};
+    std::array<int, 2> failed{};
+    if (::pipe2(output.data(), O_CLOEXEC) != 0) {
+        run.output = "cannot run " + programPath + ": " + std::strerror(errno);
+        return run;
+    }
+    if (::pipe2(failed.data(), O_CLOEXEC) != 0) {
+        run.output = "cannot run " + programPath + ": " + std::strerror(errno);
+        ::close(output[0]);
+        ::close(output[1]);
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull >= 0 && ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(output[1], STDOUT_FILENO) >= 0
+            && ::dup2(output[1], STDERR_FILENO) >= 0 && ::chdir(directory.c_str()) == 0)
+            ::execv(programPath.c_str(), argv.data());
+        const int error = errno;
+        const ssize_t ignored = ::write(failed[1], &error, sizeof error);
+        static_cast<void>(ignored);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(output[1]);
+    ::close(failed[1]);
+    if (pid < 0) {
+        ::close(output[0]);
+        ::close(failed[0]);
+        run.output = "cannot run " + programPath + ": " + std::strerror(forkError);
+        return run;
+    }
+    ReadAll(output[0], run.output);
+    ::close(output[0]);
+    int childError = 0;
+    const bool execFailed = ::read(failed[0], &childError, sizeof childError) == sizeof childError;
+    ::close(failed[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    if (execFailed) {
+        run.output = "cannot run " + programPath + " in " + directory + ": " + std::strerror(childError);
+        return run;
+    }
+    run.started = true;
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+#endif
+
+} // namespace gatecalc::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gatecalc::cli {
+
+// The full path of a program found on PATH; empty when it is not installed.
+std::filesystem::path FindProgram(std::string_view name);
+
+struct ProgramRun {
+    bool started = false; // false: the program could not be run at all
+    int exitCode = -1; // -1 when it did not exit normally
+    std::string output; // standard output and standard error, interleaved
+};
+
+// Runs program (a path, not looked up) with args in folder and waits for it.
+// No shell is involved: each argument reaches the program as it is. Standard
+// input is empty, so a tool that reads commands never waits for a terminal.
+ProgramRun RunProgram(
+    const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& folder);
+
+} // namespace gatecalc::cli

@@ -1,0 +1,86 @@
+// --verify, --gate and --processor as the option parser takes them.
+
+#include "cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gatecalc::cli {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+std::string Gates(const VerifyOptions& verify)
+{
+    std::string text;
+    for (const GateLabels& gate : verify.Gates)
+        text += gate.from + ".." + gate.to + " ";
+    return text;
+}
+
+TEST(VerifyOptions, FirmwareGatesAndProcessor)
+{
+    struct Case {
+        const char* name;
+        Args args;
+        std::string firmware;
+        std::string gates;
+        std::string processor;
+    } cases[] = {
+        {"OneGate", {"--verify", "counter.asm", "--gate", "gate_start:gate_end"}, "counter.asm",
+            "gate_start..gate_end ", ""},
+        {"InlineValuesAndProcessor", {"--gate=a:b", "--processor=16f628a", "--verify=fw/c.asm"}, "fw/c.asm", "a..b ",
+            "16f628a"},
+        {"TwoGatesOfAVhfUhfProject", {"--project", "2", "--verify", "c.asm", "--gate", "v0:v1", "--gate", "u0:u1"},
+            "c.asm", "v0..v1 u0..u1 ", ""},
+        // Not a usage error: the run reports it, with its own exit status.
+        {"NoGate", {"--verify", "c.asm"}, "c.asm", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = ParseCliOptions(c.args);
+        const auto* options = std::get_if<CliOptions>(&parsed);
+        ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).Message;
+        ASSERT_TRUE(options->Verify);
+        EXPECT_EQ(options->Verify->Firmware, c.firmware);
+        EXPECT_EQ(Gates(*options->Verify), c.gates);
+        EXPECT_EQ(options->Verify->Processor, c.processor);
+    }
+    const auto plain = ParseCliOptions({"--xtal", "4"});
+    EXPECT_FALSE(std::get<CliOptions>(plain).Verify);
+}
+
+TEST(VerifyOptions, UsageErrors)
+{
+    struct Case {
+        Args args;
+        const char* message;
+    } cases[] = {
+        {{"--gate", "a:b"}, "--gate and --processor need --verify"},
+        {{"--processor", "16f84"}, "--gate and --processor need --verify"},
+        {{"--verify", "c.asm", "--gate", "a"}, "--gate 'a': not FROM:TO with two assembler labels"},
+        {{"--verify", "c.asm", "--gate", "a:b;quit"}, "--gate 'a:b;quit': not FROM:TO with two assembler labels"},
+        {{"--verify", "c.asm", "--gate", "a:b", "--processor", "16f84 -c"},
+            "--processor '16f84 -c': not a processor name (letters and digits)"},
+        {{"--verify=", "--gate", "a:b"}, "--verify needs the firmware's assembler source"},
+        {{"--verify", "c.asm", "--gate", "a:b", "--gate", "c:d"},
+            "a second --gate needs a VHF/UHF project (rows 1 to 3)"},
+        {{"--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "25000", "--verify", "c.asm", "--gate", "a:b", "--gate",
+             "c:d"},
+            "a second --gate needs a VHF/UHF project (rows 1 to 3)"},
+        {{"--project", "1", "--verify", "c.asm", "--gate", "a:b", "--gate", "c:d", "--gate", "e:f"},
+            "a VHF/UHF project has two gates, not 3"},
+        {{"--verify", "c.asm", "--gate"}, "option --gate needs a value"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCliOptions(c.args);
+        const auto* error = std::get_if<UsageError>(&parsed);
+        ASSERT_NE(error, nullptr) << c.message;
+        EXPECT_EQ(error->Message, c.message);
+    }
+}
+
+} // namespace
+} // namespace gatecalc::cli

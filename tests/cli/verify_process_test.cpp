@@ -1,0 +1,208 @@
+// gatecalc-cli --verify as a firmware build runs it: the include files go
+// into one folder, the firmware sits in another, and the gates of the
+// project's gate skeletons are measured and held against the targets.
+
+#include "gate_check.h"
+#include "process_runner.h"
+#include "scratch_dir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gatecalc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path kSkeletons = GATECALC_FIRMWARE_DIR;
+const std::string kAllLed4MHz = "T1=41 T2=182 T3=29 T4= Z=1\n";
+
+// A folder with out/ (the include files; the program runs there) and fw/
+// (the firmware: the skeletons and the loop blocks they include).
+class VerifyProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"gpasm", "gpsim"}) {
+            if (cli::FindProgram(program).empty())
+                GTEST_SKIP() << program << " is not installed (package gputils / gpsim)";
+        }
+        root_ = CreateUniqueDirectory("gatecalc-verify-test-");
+        fs::create_directory(Out());
+        fs::create_directory(Fw());
+        for (const char* name : {"all_led.asm", "vhf_uhf_led.asm", "gate_shapes.inc"})
+            fs::copy_file(kSkeletons / name, Fw() / name);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!root_.empty())
+            fs::remove_all(root_, ignored);
+    }
+
+    fs::path Out() const { return root_ / "out"; }
+    fs::path Fw() const { return root_ / "fw"; }
+
+    ProcessResult Run(const std::vector<std::string>& args) const { return RunProcess(GATECALC_CLI_PATH, args, Out()); }
+
+    // all_led.asm in fw/ with text put in front of the line that holds marker.
+    void ChangeAllLed(const std::string& marker, const std::string& text) const
+    {
+        std::ifstream in(Fw() / "all_led.asm", std::ios::binary);
+        std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        source.insert(source.find(marker), text);
+        std::ofstream(Fw() / "all_led.asm", std::ios::binary) << source;
+    }
+
+    static std::set<std::string> Files(const fs::path& folder)
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::vector<std::string> AllLedAt4MHz(const std::vector<std::string>& more) const
+    {
+        std::vector<std::string> args{"--project", "0", "--xtal", "4", "--verify", (Fw() / "all_led.asm").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(VerifyProcess, ExactGateEndsTheOutputAndLeavesNoFiles)
+{
+    const ProcessResult result = Run(AllLedAt4MHz({"--gate", "start_gate:end_gate"}));
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_THAT(
+        result.Stdout, EndsWith(kAllLed4MHz + "gate start_gate..end_gate: 100000 cycles, target 100000: exact\n"));
+    EXPECT_EQ(Files(Out()), (std::set<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(Files(Fw()), (std::set<std::string>{"all_led.asm", "vhf_uhf_led.asm", "gate_shapes.inc"}));
+}
+
+TEST_F(VerifyProcess, OnePaddingNopMoreIsOneCycleTooLongWithStatus3)
+{
+    ChangeAllLed("gate_nops:", "        nop\n");
+    const ProcessResult result = Run(AllLedAt4MHz({"--gate", "start_gate:end_gate"}));
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 3);
+    EXPECT_THAT(result.Stdout,
+        EndsWith(kAllLed4MHz + "gate start_gate..end_gate: 100001 cycles, target 100000: 1 cycle too long\n"));
+}
+
+// Both gates of a VHF/UHF project. The skeleton takes the UHF gate's Z from
+// a symbol, so a small firmware defines it and includes the skeleton, whose
+// list directive it does not see: --processor names the chip.
+TEST_F(VerifyProcess, TwoGatesHeldAgainstTheVhfAndUhfTargets)
+{
+    std::ofstream(Fw() / "counter.asm") << "UHF_Z   equ     1\n        #include \"vhf_uhf_led.asm\"\n";
+    const std::vector<std::string> args{"--project", "1", "--xtal", "4", "--verify", (Fw() / "counter.asm").string(),
+        "--gate", "start_vhf:end_vhf", "--gate", "start_uhf:end_uhf"};
+    const ProcessResult withoutProcessor = Run(args);
+    EXPECT_EQ(withoutProcessor.ExitStatus, 2);
+    EXPECT_THAT(withoutProcessor.Stderr, HasSubstr("counter.asm: no processor or list p= directive"));
+
+    std::vector<std::string> withProcessor = args;
+    withProcessor.insert(withProcessor.end(), {"--processor", "16f628a"});
+    const ProcessResult result = Run(withProcessor);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_THAT(result.Stdout,
+        EndsWith("gate start_vhf..end_vhf: 100000 cycles, target 100000: exact\n"
+                 "gate start_uhf..end_uhf: 256000 cycles, target 256000: exact\n"));
+}
+
+TEST_F(VerifyProcess, JsonGivesEachPassItsMeasuredCycles)
+{
+    ChangeAllLed("gate_nops:", "        nop\n");
+    const ProcessResult result = Run(AllLedAt4MHz({"--json", "--gate", "start_gate:end_gate"}));
+    EXPECT_EQ(result.ExitStatus, 3);
+    const nlohmann::json report = nlohmann::json::parse(result.Stdout);
+    ASSERT_EQ(report["passes"].size(), 1U);
+    EXPECT_EQ(report["passes"][0]["target_cycles"], 100000);
+    EXPECT_EQ(report["passes"][0]["measured_cycles"], 100001);
+
+    // A VHF/UHF project checked on its first gate only.
+    std::ofstream(Fw() / "counter.asm") << "UHF_Z   equ     1\n        #include \"vhf_uhf_led.asm\"\n";
+    const ProcessResult vhfOnly = Run({"--project", "1", "--xtal", "4", "--json", "--verify",
+        (Fw() / "counter.asm").string(), "--gate", "start_vhf:end_vhf", "--processor", "16f628a"});
+    EXPECT_EQ(vhfOnly.ExitStatus, 0);
+    const nlohmann::json passes = nlohmann::json::parse(vhfOnly.Stdout)["passes"];
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[0]["measured_cycles"], 100000);
+    EXPECT_TRUE(passes[1]["measured_cycles"].is_null());
+}
+
+// FIRMWARE is read from the folder the program started in, -C only moves
+// the include files.
+TEST_F(VerifyProcess, RelativeFirmwareWithDirectory)
+{
+    const ProcessResult result = RunProcess(GATECALC_CLI_PATH,
+        {"-C", "out", "--project", "0", "--xtal", "4", "--verify", "fw/all_led.asm", "--gate", "start_gate:end_gate"},
+        root_);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_THAT(result.Stdout, EndsWith("100000 cycles, target 100000: exact\n"));
+}
+
+TEST_F(VerifyProcess, FailuresNameTheProblemWithStatus2)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> more;
+        const char* change; // inserted in front of gate_nops:, or nullptr
+        std::string stderrStart;
+    } cases[] = {
+        {"MissingLabel", {"--gate", "start_gate:gate_end"}, nullptr,
+            "gatecalc-cli: gate start_gate..gate_end: label gate_end is not in the program\n"},
+        {"AssemblyError", {"--gate", "start_gate:end_gate"}, "        bogus   3\n",
+            "gatecalc-cli: gpasm cannot assemble " + (Fw() / "all_led.asm").string() + ":\n  "
+                + (Fw() / "all_led.asm").string() + ":"},
+        {"NoGate", {}, nullptr, "gatecalc-cli: --verify needs at least one --gate FROM:TO\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change != nullptr)
+            ChangeAllLed("gate_nops:", c.change);
+        const ProcessResult result = Run(AllLedAt4MHz(c.more));
+        EXPECT_EQ(result.ExitStatus, 2);
+        EXPECT_THAT(result.Stderr, StartsWith(c.stderrStart));
+        EXPECT_THAT(result.Stdout, ::testing::Not(HasSubstr("gate start_gate")));
+    }
+    // The assembly error shows gpasm's own line.
+    EXPECT_THAT(Run(AllLedAt4MHz({"--gate", "start_gate:end_gate"})).Stderr,
+        HasSubstr("Error[181]   Unknown opcode: \"bogus\""));
+    // --verify without --gate calculates nothing.
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    EXPECT_EQ(Run(AllLedAt4MHz({})).ExitStatus, 2);
+    EXPECT_TRUE(Files(Out()).empty());
+}
+
+// A calculation that does not find its counters checks nothing: the
+// firmware named here does not even exist.
+TEST_F(VerifyProcess, RefusedCalculationChecksNothing)
+{
+    const ProcessResult result = Run({"--xtal", "", "--verify", "missing.asm", "--gate", "start_gate:end_gate"});
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_THAT(result.Stdout, ::testing::Not(HasSubstr("gate ")));
+}
+
+} // namespace
+} // namespace gatecalc::testing
