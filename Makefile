@@ -44,6 +44,7 @@ bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
+	./build/bench/bench/gatecalc-cli-bench
 
 package: test-deps build
 	scripts/package
