@@ -1,18 +1,100 @@
 #include "message_boxes.h"
 
+#include "frame_placement.h"
+#include "message_text_fit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace gatecalc {
 
 namespace {
 
+// Qt wraps the text of a message box at half the screen's width, which splits
+// the lines of a two-line message on a large scale factor, and it cannot
+// break a word wider than the box, which cuts such a word off. This box keeps
+// each line whole where it fits on the screen and wraps only what does not,
+// anywhere in a word if need be; with its frame it is centred on the screen.
+class FittedMessageBox : public QMessageBox {
+public:
+    FittedMessageBox(Icon icon, const QString& title, const QString& text)
+        : QMessageBox(icon, title, text, QMessageBox::Ok)
+        , text_(text)
+        , placement_(new FramePlacement(*this, FramePlacement::Area::AvailableArea))
+    {
+        setTextFormat(Qt::PlainText);
+        setDefaultButton(QMessageBox::Ok);
+        setEscapeButton(QMessageBox::Ok);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        FitText();
+        placement_->Place();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Copying takes the text as given, without the added break points.
+        auto* label = TextLabel();
+        if (label == nullptr || !event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString shown = label->text();
+        label->setText(text_);
+        QMessageBox::keyPressEvent(event);
+        label->setText(shown);
+    }
+
+private:
+    QLabel* TextLabel() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
+    void FitText()
+    {
+        QLabel* label = TextLabel();
+        if (label == nullptr || layout() == nullptr)
+            return;
+        // Room for the text: the screen's work area less the box's margins,
+        // icon and buttons, and a share for the window manager's frame.
+        label->setWordWrap(false);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->activate();
+        const int chrome = layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+        const QMargins labelMargins = label->contentsMargins();
+        const int room = screen()->availableGeometry().width() * 9 / 10 - chrome;
+        const int textRoom = room - labelMargins.left() - labelMargins.right() - qMax(label->indent(), 0);
+        const FittedText fitted = FitMessageText(text_, label->fontMetrics(), textRoom);
+        label->setText(fitted.text);
+        if (fitted.wraps) {
+            label->setWordWrap(true);
+            label->setFixedWidth(room);
+        }
+
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->activate();
+        const int boxWidth = layout()->totalMinimumSize().width();
+        const int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
+                                                            : layout()->totalMinimumSize().height();
+        setFixedSize(boxWidth, boxHeight);
+    }
+
+    QString text_;
+    FramePlacement* placement_; // a child of the box
+};
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    // No parent: Qt then centres the box on the screen instead of the window.
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
+    // No parent: the box is centred on the screen instead of the window.
+    FittedMessageBox box(icon, title, text);
     box.exec();
 }
 

@@ -1,8 +1,10 @@
 #include "tform1.h"
 
+#include "app_icon.h"
 #include "controls.h"
 #include "failure.h"
 #include "form_services.h"
+#include "frame_placement.h"
 #include "project.h"
 
 #include <QCloseEvent>
@@ -122,7 +124,13 @@ Tform1::Tform1(MessageBoxes& boxes, QWidget* parent)
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
+    setWindowIcon(ApplicationIcon());
     resize(kOuterSize);
+    // The border stays sizeable, but never hides a control of the panel.
+    setMinimumSize(kPanelRect.size());
+    // The outer size counts the frame where the window manager draws one; the
+    // window is centred on the whole desktop, not the work area.
+    placement_ = new FramePlacement(*this, FramePlacement::Area::Screen, kOuterSize);
 
     BuildControls();
     SetTabOrder();
@@ -277,20 +285,9 @@ void Tform1::showEvent(QShowEvent* event)
 {
     if (!placed_) {
         placed_ = true;
-        PlaceOnDesktop();
+        placement_->Place();
     }
     QWidget::showEvent(event);
-}
-
-// The outer size counts the frame where the platform has one; the window is
-// centred on the whole desktop, not the work area.
-void Tform1::PlaceOnDesktop()
-{
-    const QSize frame = frameGeometry().size() - size();
-    resize(kOuterSize - frame);
-    const QRect desktop = screen()->geometry();
-    move(desktop.left() + (desktop.width() - kOuterSize.width()) / 2,
-        desktop.top() + (desktop.height() - kOuterSize.height()) / 2);
 }
 
 } // namespace gatecalc

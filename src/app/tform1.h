@@ -15,6 +15,7 @@ class QPushButton;
 namespace gatecalc {
 
 class FormServices;
+class FramePlacement;
 class MessageBoxes;
 
 // The main window, Form1: the project selector, the input fields, the result
@@ -47,11 +48,11 @@ protected:
 private:
     void BuildControls();
     void SetTabOrder();
-    void PlaceOnDesktop();
     // Runs a handler under the top-level failure handler.
     template <typename Handler> void Dispatch(Handler handler);
 
     std::unique_ptr<FormServices> services_;
+    FramePlacement* placement_ = nullptr; // a child of the window
     QFrame* Panel1 = nullptr;
     QComboBox* cmbSelect = nullptr;
     QPushButton* btnCalculate = nullptr;

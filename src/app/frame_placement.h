@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+
+#include <optional>
+
+class QWidget;
+
+namespace gatecalc {
+
+// Centres a top-level window with its frame on its screen and, when given an
+// outer size, sizes it so that the frame and the inside together have that
+// size. A window manager reports the frame only after it has taken the
+// window on, which is after the window was shown: the placement is made
+// again once when the frame appears. On a screen without a window manager
+// the frame stays empty and the first placement stands.
+class FramePlacement : public QObject {
+public:
+    enum class Area { Screen, AvailableArea };
+
+    FramePlacement(QWidget& window, Area area, std::optional<QSize> outerSize = std::nullopt);
+
+    // Places the window for the frame known now; call it when the window is shown.
+    void Place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMargins Frame() const;
+
+    QWidget& window_;
+    Area area_;
+    std::optional<QSize> outerSize_;
+    std::optional<QMargins> placedWith_; // empty until the first placement
+    bool queued_ = false;
+};
+
+} // namespace gatecalc
