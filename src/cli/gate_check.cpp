@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -60,6 +61,14 @@ std::string Hex(std::uint64_t value)
     return text.str();
 }
 
+// A number of a tool's output; false when it does not fit.
+bool ReadNumber(const std::ssub_match& digits, int base, std::uint64_t& value)
+{
+    const std::string text = digits.str();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
 struct Stop {
     bool found = false;
     std::uint64_t pc = 0;
@@ -82,11 +91,9 @@ Stop ReadStop(const std::vector<std::string>& output, std::string_view mark)
         std::smatch pc;
         std::smatch cycles;
         Stop stop;
-        if (std::regex_search(output[i + 1], pc, pcLine) && std::regex_search(output[i + 2], cycles, cyclesLine)) {
-            stop.found = true;
-            stop.pc = std::stoull(pc[1].str(), nullptr, 16);
-            stop.cycles = std::stoull(cycles[1].str());
-        }
+        stop.found = std::regex_search(output[i + 1], pc, pcLine)
+            && std::regex_search(output[i + 2], cycles, cyclesLine) && ReadNumber(pc[1], 16, stop.pc)
+            && ReadNumber(cycles[1], 10, stop.cycles);
         return stop;
     }
     return {};
@@ -206,10 +213,13 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     // Two cycle breaks: the run to FROM stops at the bound at the latest, the
     // run on to TO at the first break still ahead; the second one is there for
     // a first run that ended at the bound (gpsim stops one cycle after a
-    // cycle break). Breakpoint 2 is FROM's, cleared so that TO is the next stop.
+    // cycle break). Breakpoint 2 is FROM's, cleared so that TO is the next
+    // stop. A FROM at the reset vector is where the simulation starts, at
+    // cycle 0: gpsim never stops at the instruction it starts from.
+    const bool fromAtReset = assembly.listing.symbols.at(gate.from) == 0;
     const std::string script = "break c " + std::to_string(cycleBound) + "\nbreak c " + std::to_string(cycleBound + 16)
-        + "\nbreak e " + gate.from + "\nrun\necho @gatecalc from\npc\ncycles\nclear 2\nbreak e " + gate.to
-        + "\nrun\necho @gatecalc to\npc\ncycles\nquit\n";
+        + (fromAtReset ? "\n" : "\nbreak e " + gate.from + "\nrun\n") + "echo @gatecalc from\npc\ncycles\n"
+        + (fromAtReset ? "" : "clear 2\n") + "break e " + gate.to + "\nrun\necho @gatecalc to\npc\ncycles\nquit\n";
     const fs::path scriptPath = fs::absolute(folder) / kGpsimScript;
     {
         std::ofstream out(scriptPath, std::ios::binary);

@@ -194,14 +194,24 @@ TEST_F(VerifyProcess, FailuresNameTheProblemWithStatus2)
     EXPECT_TRUE(Files(Out()).empty());
 }
 
-// A calculation that does not find its counters checks nothing: the
-// firmware named here does not even exist.
-TEST_F(VerifyProcess, RefusedCalculationChecksNothing)
+// A calculation that does not find every counter checks nothing and keeps
+// its status: the firmware named here does not even exist.
+TEST_F(VerifyProcess, CalculationWithoutEveryCounterChecksNothing)
 {
-    const ProcessResult result = Run({"--xtal", "", "--verify", "missing.asm", "--gate", "start_gate:end_gate"});
-    EXPECT_EQ(result.ExitStatus, 1);
-    EXPECT_EQ(result.Stderr, "");
-    EXPECT_THAT(result.Stdout, ::testing::Not(HasSubstr("gate ")));
+    const std::vector<std::string> verify{"--verify", "missing.asm", "--gate", "start_gate:end_gate"};
+    const std::vector<std::vector<std::string>> runs{
+        {"--xtal", ""}, // refused
+        {"--xtal", "20"}, // no solution
+        {"--project", "1", "--xtal", "12", "--gate", "u0:u1"}, // the UHF search finds none
+    };
+    for (std::vector<std::string> args : runs) {
+        SCOPED_TRACE(args[1]);
+        args.insert(args.end(), verify.begin(), verify.end());
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.ExitStatus, 1);
+        EXPECT_EQ(result.Stderr, "");
+        EXPECT_THAT(result.Stdout, ::testing::Not(HasSubstr("gate ")));
+    }
 }
 
 } // namespace

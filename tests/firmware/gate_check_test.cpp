@@ -25,11 +25,12 @@ using testing::FakeWindow;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr const char* kHeader
+const std::string kChip
     = "        list    p=16f628a, r=dec\n"
       "        #include <p16f628a.inc>\n"
-      "        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _MCLRE_ON\n"
-      "        org     0\n"
+      "        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _MCLRE_ON\n";
+const std::string kHeader = kChip
+    + "        org     0\n"
       "        clrf    PORTB\n";
 
 // start_gate is reached after one cycle; end_gate never.
@@ -47,6 +48,16 @@ constexpr const char* kLoopBody
       "top:    nop\n"
       "middle: nop\n"
       "        goto    top\n"
+      "        end\n";
+
+// The gate starts at the reset vector, where the simulation starts.
+constexpr const char* kResetBody
+    = "        org     0\n"
+      "start_gate:\n"
+      "        nop\n"
+      "        nop\n"
+      "end_gate:\n"
+      "        goto    start_gate\n"
       "        end\n";
 
 // The watchdog (1:1, the prescaler given to timer 0) resets the PIC while it
@@ -106,19 +117,20 @@ const std::string kNoProcessor
 INSTANTIATE_TEST_SUITE_P(Firmware, GateCheckOfFirmware,
     ::testing::Values(
         // The next arrival: from a label back to itself is one loop turn.
-        CheckCase{
-            "OneLoopTurn", std::string(kHeader) + kLoopBody, {{"top", "top"}, {"middle", "top"}}, "", 1000, {4, 3}, ""},
-        CheckCase{"ToNeverReached", std::string(kHeader) + kStuckBody, {{"start_gate", "end_gate"}}, "", 5000, {},
+        CheckCase{"OneLoopTurn", kHeader + kLoopBody, {{"top", "top"}, {"middle", "top"}}, "", 1000, {4, 3}, ""},
+        CheckCase{"FromAtTheResetVector", kChip + kResetBody,
+            {{"start_gate", "end_gate"}, {"start_gate", "start_gate"}}, "", 1000, {2, 4}, ""},
+        CheckCase{"ToNeverReached", kHeader + kStuckBody, {{"start_gate", "end_gate"}}, "", 5000, {},
             "gate start_gate..end_gate: end_gate not reached within 5000 cycles from reset"},
-        CheckCase{"FromNeverReached", std::string(kHeader) + kStuckBody, {{"end_gate", "start_gate"}}, "", 5000, {},
+        CheckCase{"FromNeverReached", kHeader + kStuckBody, {{"end_gate", "start_gate"}}, "", 5000, {},
             "gate end_gate..start_gate: end_gate not reached within 5000 cycles from reset"},
         CheckCase{"ResetOnTheWay", WithWatchdog(kHeader) + kWatchdogBody, {{"start_gate", "end_gate"}}, "", 10000000,
             {},
             "gate start_gate..end_gate: the simulation stopped at 0x0 after 90003 cycles, before reaching end_gate "
             "(a reset?)"},
-        CheckCase{"LabelNotInTheProgram", std::string(kHeader) + kLoopBody, {{"top", "top"}, {"top", "bottom"}}, "",
-            1000, {}, "gate top..bottom: label bottom is not in the program"},
-        CheckCase{"ConstantIsNoLabel", std::string(kHeader) + kLoopBody, {{"top", "limit"}}, "", 1000, {},
+        CheckCase{"LabelNotInTheProgram", kHeader + kLoopBody, {{"top", "top"}, {"top", "bottom"}}, "", 1000, {},
+            "gate top..bottom: label bottom is not in the program"},
+        CheckCase{"ConstantIsNoLabel", kHeader + kLoopBody, {{"top", "limit"}}, "", 1000, {},
             "gate top..limit: limit is not the label of an instruction"},
         CheckCase{"NoProcessorNamed", kNoProcessor, {{"start_gate", "end_gate"}}, "", 1000, {},
             "firmware.asm: no processor or list p= directive; name the processor with --processor"},
