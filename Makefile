@@ -3,7 +3,7 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package clean
+.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean
 
 all: build
 
@@ -22,7 +22,7 @@ run: build
 	./build/release/src/app/gatecalc
 
 test: test-deps
-	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke
+	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke package-check
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -48,6 +48,11 @@ bench: test-deps
 
 package: test-deps build
 	scripts/package
+
+# The package `make package` builds, through lintian (no error, no warning)
+# and appstreamcli.
+package-check: test-deps build
+	scripts/package --lint
 
 clean:
 	rm -rf build

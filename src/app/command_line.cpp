@@ -22,11 +22,9 @@ StartRequest ParseStartArguments(const std::vector<std::string_view>& args)
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            request.action = StartRequest::Action::PrintHelp;
-            return request;
+            return {StartRequest::Action::PrintHelp, std::nullopt, {}};
         } else if (!optionsEnded && (arg == "--version" || arg == "-V")) {
-            request.action = StartRequest::Action::PrintVersion;
-            return request;
+            return {StartRequest::Action::PrintVersion, std::nullopt, {}};
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return Refuse("unknown option '" + std::string(arg) + "'");
         } else if (request.folder) {

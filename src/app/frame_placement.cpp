@@ -7,6 +7,12 @@
 
 namespace gatecalc {
 
+namespace {
+
+constexpr int kMaxCorrections = 3;
+
+} // namespace
+
 FramePlacement::FramePlacement(QWidget& window, Area area, std::optional<QSize> outerSize)
     : QObject(&window)
     , window_(window)
@@ -27,16 +33,36 @@ void FramePlacement::Place()
     const QMargins frame = Frame();
     placedWith_ = frame;
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    QSize inside = window_.size();
     if (outerSize_)
-        window_.resize(*outerSize_ - frameSize);
-    // The inside may not shrink below its minimum, so centre what it became.
-    const QSize outer = window_.size() + frameSize;
+        inside = (*outerSize_ - frameSize).expandedTo(window_.minimumSize()).boundedTo(window_.maximumSize());
+    const QSize outer = inside + frameSize;
     const QScreen* screen = window_.screen();
     const QRect area = area_ == Area::Screen ? screen->geometry() : screen->availableGeometry();
-    // move() positions the frame's top left corner.
-    window_.move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-    if (!frame.isNull())
+    const QPoint corner(
+        area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // The inside is placed from the frame just read: the frame offset that
+    // move() would use can still be the one from before the frame appeared.
+    placedAt_ = QRect(corner + QPoint(frame.left(), frame.top()), inside);
+    window_.setGeometry(placedAt_);
+}
+
+bool FramePlacement::NeedsPlacing()
+{
+    if (!placedWith_)
+        return false; // not shown yet
+    if (Frame() != *placedWith_)
+        return true;
+    if (placedWith_->isNull())
+        return false; // no frame yet, or none ever on a bare server
+    // Placed with the frame. A window manager still busy taking the window on
+    // may override that once; the user cannot have moved it yet.
+    if (window_.geometry() == placedAt_ || corrections_ >= kMaxCorrections) {
         window_.removeEventFilter(this);
+        return false;
+    }
+    ++corrections_;
+    return true;
 }
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
@@ -50,7 +76,7 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
     case QEvent::WindowActivate:
         // Placed from the event loop: not from inside a paint or a resize.
-        if (watched == &window_ && placedWith_ && !queued_ && Frame() != *placedWith_) {
+        if (watched == &window_ && !queued_ && NeedsPlacing()) {
             queued_ = true;
             QMetaObject::invokeMethod(
                 this,

@@ -3,6 +3,7 @@
 #include "frame_placement.h"
 #include "message_text_fit.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -31,6 +32,15 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // Qt sizes the box again on a layout request, undoing the fit.
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            FitText();
+        return handled;
+    }
+
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
@@ -85,6 +95,8 @@ private:
         const int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
                                                             : layout()->totalMinimumSize().height();
         setFixedSize(boxWidth, boxHeight);
+        // Changing the label asked for a layout pass, which would size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
     QString text_;

@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,37 @@ struct SeenBox {
     bool okButton = false;
     QPoint offCentre;
     bool closedByKey = false;
+    QString shownText; // what the text label shows, break points included
+    bool textFits = false; // every line of the label fits inside it
+    bool wraps = false; // some line was wrapped
+    bool onScreen = false; // the box with its frame lies inside the work area
 };
+
+// Lays the label's text out as the label does and tells whether every line
+// fits the label's width, all of them its height, and whether any wrapped.
+void CheckTextFits(const QLabel& label, SeenBox& seen)
+{
+    const QRect room = label.contentsRect();
+    qreal height = 0;
+    bool fits = true;
+    int lines = 0;
+    for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            fits = fits && line.naturalTextWidth() <= room.width() + 0.5;
+            height += line.height();
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    seen.textFits = fits && height <= room.height() + 1;
+    seen.wraps = lines > label.text().count(QLatin1Char('\n')) + 1;
+}
 
 // Opens a box through `show` and, once it is on screen, reads it and presses
 // `key`. The watch runs at every pass of the event loop, so the command's own
@@ -54,6 +86,11 @@ SeenBox ShowAndPress(const std::function<void()>& show, Qt::Key key)
         seen.buttons = box->buttons().size();
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;
         seen.offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        seen.onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.shownText = label->text();
+            CheckTextFits(*label, seen);
+        }
         QTest::keyClick(box, key);
         seen.closedByKey = QTest::qWaitFor([box] { return !box->isVisible(); });
         if (!seen.closedByKey)
@@ -120,6 +157,52 @@ TEST(MessageBox, FailureFromTheWindowShowsTheStopBox)
     EXPECT_TRUE(seen.okButton);
     EXPECT_TRUE(seen.closedByKey);
     EXPECT_TRUE(form.isVisible());
+}
+
+// Where a line fits on the screen it stays one line, at any scale factor:
+// Qt alone wraps the completion message at half the screen's width.
+TEST(MessageBox, LinesThatFitTheScreenAreNotWrapped)
+{
+    QtMessageBoxes boxes(QStringLiteral("Gatecalc"));
+    const QString text = QStringLiteral(
+        "Calculation was completed, include files were created...\n"
+        "            Now you can start compilation.");
+    const SeenBox seen = ShowAndPress([&] { boxes.ShowPlain(text); }, Qt::Key_Return);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, text);
+    EXPECT_EQ(seen.shownText, text);
+    EXPECT_TRUE(seen.textFits);
+    EXPECT_FALSE(seen.wraps);
+    EXPECT_TRUE(seen.onScreen);
+}
+
+// A predivider of 600 digits makes a failure text with one word far wider
+// than the screen: it is wrapped inside the word and shown whole.
+TEST(MessageBox, FailureTextWiderThanTheScreenIsShownWholeAndWrapped)
+{
+    QTemporaryDir workDir;
+    ASSERT_TRUE(workDir.isValid());
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+
+    QtMessageBoxes boxes(QStringLiteral("Gatecalc"));
+    Tform1 form(boxes);
+    form.show();
+    const QString digits(600, QLatin1Char('7'));
+    form.findChild<QLineEdit*>(QStringLiteral("lbledtDivide"))->setText(digits);
+    auto* calculate = form.findChild<QPushButton*>(QStringLiteral("btnCalculate"));
+    const SeenBox seen = ShowAndPress([&] { QTest::mouseClick(calculate, Qt::LeftButton); }, Qt::Key_Return);
+    QDir::setCurrent(previousDir);
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    const QString expected = QLatin1Char('\'') + digits + QStringLiteral("' is not a valid integer value.");
+    QString shown = seen.shownText;
+    EXPECT_EQ(shown.remove(QChar(0x200B)), expected);
+    EXPECT_TRUE(seen.wraps);
+    EXPECT_TRUE(seen.textFits);
+    EXPECT_TRUE(seen.onScreen);
+    EXPECT_TRUE(seen.closedByKey);
 }
 
 } // namespace

@@ -61,7 +61,9 @@ TEST_F(StartupTest, ResizingKeepsTheControlsInPlace)
     EXPECT_EQ(form->size(), QSize(600, 500));
     EXPECT_EQ(Control<QFrame>("Panel1").geometry(), panel);
     EXPECT_EQ(Control<QPushButton>("btnClose").geometry(), close);
+    // Shrinking stops at the panel, so no control is cut off.
     form->resize(300, 200);
+    EXPECT_EQ(form->size(), panel.size());
     EXPECT_EQ(Control<QPushButton>("btnClose").geometry(), close);
 }
 
