@@ -3,7 +3,8 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean
+.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean \
+	build-portable build-arm64 build-windows test-portable test-arm64 test-windows test-cli-paths
 
 all: build
 
@@ -22,7 +23,8 @@ run: build
 	./build/release/src/app/gatecalc
 
 test: test-deps
-	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke package-check
+	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
+		test-cli-paths package-check
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -32,6 +34,32 @@ test-asan: test-deps
 	@$(CMAKE) --build --preset asan -j $(JOBS)
 	$(CTEST) --preset asan -j $(JOBS)
 
+# The core and the command line on the other extended-precision path and
+# platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
+# (MinGW-w64) under wine.
+build-portable build-arm64 build-windows: build-%: test-deps
+	@$(CMAKE) --preset $* >/dev/null
+	@$(CMAKE) --build --preset $* -j $(JOBS)
+
+test-portable: build-portable
+	$(CTEST) --preset portable -j $(JOBS)
+
+test-arm64: build-arm64
+	$(CTEST) --preset arm64 -j $(JOBS)
+
+# One wine program at a time: the first one creates the wine prefix.
+test-windows: build-windows
+	$(CTEST) --preset windows
+
+# gatecalc-cli of all four builds on one table of inputs: the same files,
+# output and exit status everywhere.
+test-cli-paths: build build-portable build-arm64 build-windows
+	tests/platforms/compare-cli-paths tests/platforms/cli-cases.tsv \
+	  "native||build/release/src/cli/gatecalc-cli" \
+	  "portable||build/portable/src/cli/gatecalc-cli" \
+	  "arm64|qemu-aarch64|build/arm64/src/cli/gatecalc-cli" \
+	  "windows|cmake/run-wine|build/windows/src/cli/gatecalc-cli.exe"
+
 # A short pass of every fuzz target over the checked-in seed corpus.
 fuzz-smoke: test-deps
 	@if [ -x scripts/fuzz ]; then scripts/fuzz smoke; fi
@@ -40,11 +68,14 @@ fuzz-smoke: test-deps
 fuzz: test-deps
 	scripts/fuzz run
 
+# The Calculate benchmark writes its files into a scratch folder, in memory
+# where the machine has one.
 bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
 	./build/bench/bench/gatecalc-cli-bench
+	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
 
 package: test-deps build
 	scripts/package

@@ -4,6 +4,7 @@
 
 #include "literal_search.h"
 #include "project.h"
+#include "ratio_reporter.h"
 #include "search.h"
 
 #include <benchmark/benchmark.h>
@@ -71,40 +72,26 @@ BENCHMARK(FourLoopTargetZeroLiteral)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(FourLoopRow10Crystal4)->Unit(benchmark::kMicrosecond);
 
 // Remembers each benchmark's time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds_[run.benchmark_name()]
-                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const std::string& fast, const std::string& literal) const
-    {
-        const auto f = seconds_.find(fast);
-        const auto l = seconds_.find(literal);
-        if (f == seconds_.end() || l == seconds_.end() || f->second <= 0)
-            return;
-        std::printf("%-30s %10.3f us   literal enumeration %10.1f ms   ratio %.0fx\n", fast.c_str(), f->second * 1e6,
-            l->second * 1e3, l->second / f->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
+void PrintRatio(const gatecalc::bench::RatioReporter& reporter, const std::string& fast, const std::string& literal)
+{
+    const auto f = reporter.Seconds(fast);
+    const auto l = reporter.Seconds(literal);
+    if (!f || !l)
+        return;
+    std::printf(
+        "%-30s %10.3f us   literal enumeration %10.1f ms   ratio %.0fx\n", fast.c_str(), *f * 1e6, *l * 1e3, *l / *f);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    gatecalc::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("ThreeLoopNoSolution", "ThreeLoopNoSolutionLiteral/iterations:3");
-    reporter.PrintRatio("FourLoopTargetZero", "FourLoopTargetZeroLiteral/iterations:1");
+    PrintRatio(reporter, "ThreeLoopNoSolution", "ThreeLoopNoSolutionLiteral/iterations:3");
+    PrintRatio(reporter, "FourLoopTargetZero", "FourLoopTargetZeroLiteral/iterations:1");
     benchmark::Shutdown();
     return 0;
 }

@@ -74,11 +74,6 @@ double Ratio(double expected, double observed)
     return observed == 0.0 ? 1.0 : StoredQuotient(expected, observed);
 }
 
-TargetCount Target(std::int32_t cyclesPerMHz, double crystal, double ratio)
-{
-    return RoundToCount(Extended(cyclesPerMHz) * crystal * ratio);
-}
-
 void ShowResult(WindowServices& window, const TimingResult& result, bool withT4)
 {
     window.SetResultField(ResultField::T1, std::to_string(result.T1));
@@ -188,7 +183,7 @@ CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras)
             "Do you really have " + crystalText + " MHz Xtal?\nSomething is wrong... Change your selection, please.");
     }
 
-    const TargetCount target = Target(cyclesPerMHz, crystal, vhfRatio);
+    const TargetCount target = CycleTarget(cyclesPerMHz, crystal, vhfRatio);
     if (IsLcdRow(row)) {
         const Pass lcd{"t1234lcd.inc", LabelSet::T, true, "z4lcd.inc", nullptr, kLcdNotFound};
         const TimingResult result
@@ -215,7 +210,7 @@ CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras)
     ShowIfAny(window, firstMessage);
 
     const UhfCoefficients& uhf = *project.Uhf;
-    const TargetCount uhfTarget = Target(uhf.UhfCyclesPerMHz, crystal, uhfRatio);
+    const TargetCount uhfTarget = CycleTarget(uhf.UhfCyclesPerMHz, crystal, uhfRatio);
     const Pass second{"t123uled.inc", LabelSet::AT, false, nullptr, kUhfFound, kUhfNotFound};
     const TimingResult uhfResult = Searched(extras.Observer,
         {PassKind::Uhf, uhf.UhfCyclesPerMHz, crystal, uhfRatio, uhfTarget, UhfPassCoefficients(uhf), {}});

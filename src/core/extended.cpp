@@ -16,6 +16,11 @@ TargetCount RoundToCount(const Extended& value)
     return static_cast<TargetCount>(*rounded);
 }
 
+TargetCount CycleTarget(std::int32_t cyclesPerMHz, double crystal, double ratio)
+{
+    return RoundToCount(Extended(cyclesPerMHz) * crystal * ratio);
+}
+
 double StoredQuotient(double numerator, double denominator)
 {
     const double stored = static_cast<double>(Extended(numerator) / denominator);

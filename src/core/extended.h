@@ -33,6 +33,10 @@ using TargetCount = std::uint32_t;
 // result outside 0 to 4,294,967,295 the range-check failure.
 TargetCount RoundToCount(const Extended& value);
 
+// The target cycle count: cyclesPerMHz * crystal * ratio formed in extended
+// precision and rounded by RoundToCount.
+TargetCount CycleTarget(std::int32_t cyclesPerMHz, double crystal, double ratio);
+
 // numerator / denominator formed in extended precision and stored as a double;
 // a quotient too large for a double is the floating-point overflow failure.
 double StoredQuotient(double numerator, double denominator);

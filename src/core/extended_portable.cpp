@@ -21,28 +21,21 @@ constexpr std::size_t kLimbs = 64 / GMP_NUMB_BITS;
 static_assert(GMP_NUMB_BITS * kLimbs == 64 && GMP_NAIL_BITS == 0, "the significand must fill whole limbs");
 static_assert(MPFR_ZERO_KIND == 2, "a default PortableExtended is a positive zero");
 
-// Sets the x87 exponent range for the operations in its scope and restores
-// the previous one (MPFR keeps the range per thread).
+// Puts MPFR in the x87 exponent range for the operations in its scope. MPFR
+// keeps the range per thread; nothing else in Gatecalc uses MPFR, so each
+// thread sets it once and leaves it (asking MPFR every time costs more than
+// the arithmetic).
 class ExponentRange {
 public:
     ExponentRange()
-        : emin_(mpfr_get_emin())
-        , emax_(mpfr_get_emax())
     {
-        mpfr_set_emin(kMinExponent);
-        mpfr_set_emax(kMaxExponent);
+        thread_local const bool set = [] {
+            mpfr_set_emin(kMinExponent);
+            mpfr_set_emax(kMaxExponent);
+            return true;
+        }();
+        static_cast<void>(set);
     }
-    ~ExponentRange()
-    {
-        mpfr_set_emin(emin_);
-        mpfr_set_emax(emax_);
-    }
-    ExponentRange(const ExponentRange&) = delete;
-    ExponentRange& operator=(const ExponentRange&) = delete;
-
-private:
-    mpfr_exp_t emin_;
-    mpfr_exp_t emax_;
 };
 
 } // namespace
