@@ -1,5 +1,6 @@
 # bash completion for gatecalc-cli: its options, the project names and indices
-# after --project, folders after -C, and the two formula kinds.
+# after --project, folders after -C, the two formula kinds, and assembler
+# sources after --verify.
 
 _gatecalc_cli()
 {
@@ -46,7 +47,15 @@ LCD:N'
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz)
+    --verify)
+        # The firmware: assembler sources, and folders to look in.
+        compopt -o filenames 2>/dev/null
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.asm' -- "$cur"))
+        return
+        ;;
+    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | \
+        --gate | --processor)
         # Free text: nothing to offer.
         COMPREPLY=()
         return
@@ -55,7 +64,8 @@ LCD:N'
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-C --directory --project --xtal --if --expected --observed --expected-uhf
-            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --list -h --help -V --version --' \
+            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify --gate --processor --list
+            -h --help -V --version --' \
             -- "$cur"))
     fi
 }
