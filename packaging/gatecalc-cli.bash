@@ -50,8 +50,7 @@ LCD:N'
     --verify)
         # The firmware: assembler sources, and folders to look in.
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.asm' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.asm' -- "$cur")
         return
         ;;
     --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | \

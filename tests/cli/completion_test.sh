@@ -67,6 +67,7 @@ touch "$work/counter.asm" "$work/notes.txt"
 expect "folders and assembler sources after --verify" "fw dir
 fx
 counter.asm" gatecalc-cli --verify ""
+expect "an assembler source where no folder matches" "counter.asm" gatecalc-cli --verify c
 expect "nothing for the labels of a gate" "" gatecalc-cli --gate ""
 
 exit $status
