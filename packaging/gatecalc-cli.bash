@@ -1,5 +1,6 @@
 # bash completion for gatecalc-cli: its options, the project names and indices
-# after --project, folders after -C, and the two formula kinds.
+# after --project, folders after -C, assembler sources after --verify, and the
+# two formula kinds.
 
 _gatecalc_cli()
 {
@@ -40,13 +41,20 @@ LCD:N'
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
+    --verify)
+        compopt -o filenames 2>/dev/null
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -X '!*.[aA][sS][mM]' -- "$cur") $(compgen -d -- "$cur"))
+        return
+        ;;
     --formula)
         compopt -o nospace 2>/dev/null
         COMPREPLY=($(compgen -W 'led: lcd' -- "$cur"))
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz)
+    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | --gate | \
+        --processor)
         # Free text: nothing to offer.
         COMPREPLY=()
         return
@@ -55,7 +63,7 @@ LCD:N'
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-C --directory --project --xtal --if --expected --observed --expected-uhf
-            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --list -h --help -V --version --' \
+            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify --gate --processor --list -h --help -V --version --' \
             -- "$cur"))
     fi
 }
