@@ -16,8 +16,7 @@ _gatecalc_cli()
     case $prev in
     -C | --directory)
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
     --project)
@@ -43,13 +42,12 @@ LCD:N'
         ;;
     --verify)
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -f -X '!*.[aA][sS][mM]' -- "$cur") $(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -f -X '!*.[aA][sS][mM]' -- "$cur"; compgen -d -- "$cur")
         return
         ;;
     --formula)
         compopt -o nospace 2>/dev/null
-        COMPREPLY=($(compgen -W 'led: lcd' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W 'led: lcd' -- "$cur")
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
@@ -62,9 +60,9 @@ LCD:N'
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-C --directory --project --xtal --if --expected --observed --expected-uhf
-            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify --gate --processor --list -h --help -V --version --' \
-            -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W '-C --directory --project --xtal --if --expected --observed
+            --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify
+            --gate --processor --list -h --help -V --version --' -- "$cur")
     fi
 }
 complete -F _gatecalc_cli gatecalc-cli

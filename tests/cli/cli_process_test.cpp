@@ -158,7 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUsage,
     ::testing::Values(UsageCase{"UnknownOption", {"--xtal", "4", "--bogus"}},
         UsageCase{"MissingValue", {"--xtal", "4", "--if"}},
         UsageCase{"UnknownProjectName", {"--xtal", "4", "--project", "All LCDs"}},
-        UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
+        UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}},
+        UsageCase{"DirectoryWithoutValue", {"--xtal", "4", "-C"}},
+        UsageCase{"ArgumentAfterDoubleDash", {"--xtal", "4", "--", "fw"}},
+        UsageCase{"VersionWithOtherOption", {"-V", "--xtal", "4"}},
+        UsageCase{"JsonWithExplain", {"--xtal", "4", "--json", "--explain"}},
+        UsageCase{"FormulaWithoutCyclesPerMHz", {"--xtal", "4", "--formula", "led:60,7,36,6,12"}},
+        UsageCase{"FormulaWithProject", {"--project", "0", "--formula", "lcd", "--cycles-per-mhz", "25000"}},
+        UsageCase{"FormulaCoefficientZero", {"--formula", "led:60,0,36,6,12", "--cycles-per-mhz", "25000"}},
+        UsageCase{"FormulaBeyondThirtyTwoBits", {"--formula", "led:100000,100000,0,0,0", "--cycles-per-mhz", "1"}},
+        UsageCase{"CyclesPerMHzZero", {"--formula", "lcd", "--cycles-per-mhz", "0"}}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct DirectoryCase {
