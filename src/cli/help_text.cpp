@@ -7,9 +7,10 @@ namespace gatecalc::cli {
 namespace {
 
 constexpr std::string_view kSynopsis
-    = "Usage: gatecalc-cli [-C DIR] [--project ROW] [--xtal TEXT] [--if TEXT] [--expected TEXT]\n"
-      "                    [--observed TEXT] [--expected-uhf TEXT] [--observed-uhf TEXT]\n"
-      "                    [--predivider TEXT] [--formula FORMULA --cycles-per-mhz N]\n"
+    = "Usage: gatecalc-cli [-C DIR] [--project ROW] [--xtal TEXT] [--if TEXT]\n"
+      "                    [--expected TEXT] [--observed TEXT] [--expected-uhf TEXT]\n"
+      "                    [--observed-uhf TEXT] [--predivider TEXT]\n"
+      "                    [--formula FORMULA --cycles-per-mhz N]\n"
       "                    [--verify FIRMWARE --gate FROM:TO [--gate FROM:TO]\n"
       "                     [--processor P]]\n"
       "                    [--json | --explain] [--]\n"
