@@ -254,7 +254,9 @@ TEST_F(CliProcess, FullStandardOutputIsAFailureOnStandardError)
         GTEST_SKIP() << "no /dev/full";
     for (const std::vector<std::string>& args :
         std::vector<std::vector<std::string>>{{"--xtal", "4"}, {"--xtal", ""}, {"--list"}, {"--help"}, {"--version"}}) {
-        std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" >/dev/full", GATECALC_CLI_PATH};
+        std::vector<std::string> shellArgs{"-c", "exec \"$@\" >/dev/full", "sh"};
+        for (const std::string& word : CliCommand())
+            shellArgs.push_back(word);
         shellArgs.insert(shellArgs.end(), args.begin(), args.end());
         const ProcessResult result = RunProcess("/bin/sh", shellArgs, directory_);
         EXPECT_EQ(result.ExitStatus, 2) << args.front();
