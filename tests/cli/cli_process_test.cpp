@@ -202,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CliDirectory,
         DirectoryCase{"LastOneWins", {"-C", "nowhere", "-C", "fw/out"}}),
     [](const ::testing::TestParamInfo<DirectoryCase>& testCase) { return std::string(testCase.param.Name); });
 
+// Windows reports a path below a plain file as missing.
+#ifdef _WIN32
+constexpr const char* kBelowAFileReason = "No such file or directory";
+#else
+constexpr const char* kBelowAFileReason = "Not a directory";
+#endif
+
 struct UnusableDirectoryCase {
     const char* Name;
     std::string Directory;
@@ -225,7 +232,7 @@ TEST_P(CliUnusableDirectory, IsAFailureNamingItAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Table, CliUnusableDirectory,
     ::testing::Values(UnusableDirectoryCase{"Missing", "missing", "No such file or directory"},
         UnusableDirectoryCase{"PlainFile", "plain", "Not a directory"},
-        UnusableDirectoryCase{"BelowAPlainFile", "plain/fw", "Not a directory"},
+        UnusableDirectoryCase{"BelowAPlainFile", "plain/fw", kBelowAFileReason},
         UnusableDirectoryCase{"Empty", "", "No such file or directory"}),
     [](const ::testing::TestParamInfo<UnusableDirectoryCase>& testCase) { return std::string(testCase.param.Name); });
 
