@@ -1,6 +1,6 @@
 # bash completion for gatecalc-cli: its options, the project names and indices
-# after --project, folders after -C, the two formula kinds, and assembler
-# sources after --verify.
+# after --project, folders after -C, assembler sources after --verify, and the
+# two formula kinds.
 
 _gatecalc_cli()
 {
@@ -16,8 +16,7 @@ _gatecalc_cli()
     case $prev in
     -C | --directory)
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        COMPREPLY=($(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
     --project)
@@ -41,20 +40,19 @@ LCD:N'
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
+    --verify)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -X '!*.[aA][sS][mM]' -- "$cur"; compgen -d -- "$cur")
+        return
+        ;;
     --formula)
         compopt -o nospace 2>/dev/null
-        COMPREPLY=($(compgen -W 'led: lcd' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W 'led: lcd' -- "$cur")
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --verify)
-        # The firmware: assembler sources, and folders to look in.
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.asm' -- "$cur")
-        return
-        ;;
-    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | \
-        --gate | --processor)
+    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | --gate | \
+        --processor)
         # Free text: nothing to offer.
         COMPREPLY=()
         return
@@ -62,10 +60,9 @@ LCD:N'
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-C --directory --project --xtal --if --expected --observed --expected-uhf
-            --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify --gate --processor --list
-            -h --help -V --version --' \
-            -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W '-C --directory --project --xtal --if --expected --observed
+            --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify
+            --gate --processor --list -h --help -V --version --' -- "$cur")
     fi
 }
 complete -F _gatecalc_cli gatecalc-cli

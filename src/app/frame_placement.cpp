@@ -56,7 +56,8 @@ bool FramePlacement::NeedsPlacing()
     if (placedWith_->isNull())
         return false; // no frame yet, or none ever on a bare server
     // Placed with the frame. A window manager still busy taking the window on
-    // may override that once; the user cannot have moved it yet.
+    // may put it elsewhere once more: that is set right a few times at most,
+    // right after the window opened, so a window the user moves stays put.
     if (window_.geometry() == placedAt_ || corrections_ >= kMaxCorrections) {
         window_.removeEventFilter(this);
         return false;

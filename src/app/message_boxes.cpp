@@ -4,7 +4,6 @@
 #include "message_text_fit.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -46,20 +45,6 @@ protected:
         QMessageBox::showEvent(event);
         FitText();
         placement_->Place();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Copying takes the text as given, without the added break points.
-        auto* label = TextLabel();
-        if (label == nullptr || !event->matches(QKeySequence::Copy)) {
-            QMessageBox::keyPressEvent(event);
-            return;
-        }
-        const QString shown = label->text();
-        label->setText(text_);
-        QMessageBox::keyPressEvent(event);
-        label->setText(shown);
     }
 
 private:

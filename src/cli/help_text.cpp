@@ -7,9 +7,10 @@ namespace gatecalc::cli {
 namespace {
 
 constexpr std::string_view kSynopsis
-    = "Usage: gatecalc-cli [-C DIR] [--project ROW] [--xtal TEXT] [--if TEXT] [--expected TEXT]\n"
-      "                    [--observed TEXT] [--expected-uhf TEXT] [--observed-uhf TEXT]\n"
-      "                    [--predivider TEXT] [--formula FORMULA --cycles-per-mhz N]\n"
+    = "Usage: gatecalc-cli [-C DIR] [--project ROW] [--xtal TEXT] [--if TEXT]\n"
+      "                    [--expected TEXT] [--observed TEXT] [--expected-uhf TEXT]\n"
+      "                    [--observed-uhf TEXT] [--predivider TEXT]\n"
+      "                    [--formula FORMULA --cycles-per-mhz N]\n"
       "                    [--verify FIRMWARE --gate FROM:TO [--gate FROM:TO]\n"
       "                     [--processor P]]\n"
       "                    [--json | --explain] [--]\n"
@@ -158,7 +159,8 @@ constexpr std::string_view kHelpBody
       "            with --verify also measured_cycles, the gate measured in gpsim\n"
       "            (null for a pass without a --gate or when nothing was measured)\n"
       "  fields    T1, T2, T3, T4, Z: the result fields as texts, as above\n"
-      "  files     the include files this run wrote, in the order written\n"
+      "  files     the include files this run wrote and closed, in the order written\n"
+      "            (a file whose writing failed is not listed)\n"
       "  Bytes of a text that are not UTF-8 are written as U+FFFD.\n"
       "\n"
       "Exit status:\n"

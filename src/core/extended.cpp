@@ -16,6 +16,14 @@ TargetCount RoundToCount(const Extended& value)
     return static_cast<TargetCount>(*rounded);
 }
 
+Extended PowerOfTen(int exponent)
+{
+    Extended power = 1.0;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10.0;
+    return power;
+}
+
 TargetCount CycleTarget(std::int32_t cyclesPerMHz, double crystal, double ratio)
 {
     return RoundToCount(Extended(cyclesPerMHz) * crystal * ratio);

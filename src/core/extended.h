@@ -33,6 +33,10 @@ using TargetCount = std::uint32_t;
 // result outside 0 to 4,294,967,295 the range-check failure.
 TargetCount RoundToCount(const Extended& value);
 
+// Ten to the power of exponent by repeated multiplication, each product
+// rounded to extended precision, as the field reading and the IF comment form it.
+Extended PowerOfTen(int exponent);
+
 // The target cycle count: cyclesPerMHz * crystal * ratio formed in extended
 // precision and rounded by RoundToCount.
 TargetCount CycleTarget(std::int32_t cyclesPerMHz, double crystal, double ratio);

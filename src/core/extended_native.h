@@ -17,7 +17,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_lim
 class NativeExtended {
 public:
     constexpr NativeExtended() = default;
-    constexpr NativeExtended(double value) // NOLINT(google-explicit-constructor): doubles mix freely
+    constexpr NativeExtended(double value) // implicit: doubles mix freely with extended values
         : value_(value)
     {
     }

@@ -1,7 +1,6 @@
 #include "extended_portable.h"
 
 #include <array>
-#include <climits>
 #include <cstddef>
 
 #define MPFR_USE_INTMAX_T 1

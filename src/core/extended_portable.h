@@ -14,7 +14,7 @@ namespace gatecalc {
 class PortableExtended {
 public:
     PortableExtended() = default;
-    PortableExtended(double value); // NOLINT(google-explicit-constructor): doubles mix freely
+    PortableExtended(double value); // implicit: doubles mix freely with extended values
     template <std::integral Integer> explicit PortableExtended(Integer value)
     {
         if constexpr (std::is_signed_v<Integer>)

@@ -14,14 +14,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-Extended PowerOfTen(std::size_t exponent)
-{
-    Extended power = 1.0;
-    for (std::size_t i = 0; i < exponent; ++i)
-        power *= 10.0;
-    return power;
-}
-
 } // namespace
 
 std::string CleanNumberText(std::string_view text)
@@ -51,7 +43,7 @@ double TextToNumber(std::string_view text)
     // how many digits follow it. A second point ends the reading, and the
     // digits so far count as one integer with the first point ignored.
     Extended digits = 0.0;
-    std::size_t decimals = 0;
+    int decimals = 0; // at most 255
     bool seenPoint = false;
     for (; pos < cleaned.size(); ++pos) {
         const char c = cleaned[pos];

@@ -16,14 +16,6 @@ double EffectiveIf(double ifMHz, int row)
     return DividesIfBy100(row) ? static_cast<double>(Extended(ifMHz) / 100.0) : ifMHz;
 }
 
-Extended PowerOfTen(int exponent)
-{
-    Extended power = 1.0;
-    for (int i = 0; i < exponent; ++i)
-        power *= 10.0;
-    return power;
-}
-
 // Scales a value of 10 or more below 16 by powers of ten, counting them in exponent.
 Extended ScaleBelowSixteen(Extended value, int& exponent)
 {

@@ -25,7 +25,7 @@ xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers alt+c
 # The completion box, captioned with the program's title, opens once the
 # files are written.
-box=$(xdotool search --sync --name '^Gatecalc$' | head -n 1)
+box=$(xdotool search --sync --name '^gatecalc$' | head -n 1)
 xdotool windowactivate --sync "$box"
 xdotool key --clearmodifiers Return
 xdotool windowactivate --sync "$window"

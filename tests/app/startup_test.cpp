@@ -1,3 +1,4 @@
+#include "app_icon.h"
 #include "app_title.h"
 #include "decimal_symbol.h"
 #include "form_fixture.h"
@@ -5,7 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -221,6 +224,17 @@ struct TitleCase {
     const char* path;
     const char* title;
 };
+
+// Docks and compositors find the menu entry by the desktop file name the
+// application gives, so it must name the entry the package installs.
+TEST(ApplicationIdentity, NamesTheInstalledDesktopEntryAndCarriesTheIcon)
+{
+    SetUpApplicationIdentity();
+    const QFileInfo entry(QStringLiteral(GATECALC_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.exists());
+    EXPECT_EQ(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entry.fileName());
+    EXPECT_FALSE(QGuiApplication::windowIcon().pixmap(32, 32).isNull());
+}
 
 TEST(ApplicationTitle, FollowsTheProgramFileName)
 {

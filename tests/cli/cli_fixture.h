@@ -25,6 +25,18 @@ inline const std::string kDigits = "\\d+";
 inline const std::string kDigits = "[0-9]+";
 #endif
 
+// The command that starts gatecalc-cli. A cross build's tests run under an
+// emulator that does not follow exec (qemu-user), so the program they start
+// goes through it as well.
+inline std::vector<std::string> CliCommand()
+{
+#ifdef GATECALC_CHILD_EMULATOR
+    return {GATECALC_CHILD_EMULATOR, GATECALC_CLI_PATH};
+#else
+    return {GATECALC_CLI_PATH};
+#endif
+}
+
 // Each test runs the program in a fresh, empty directory of its own.
 class CliProcess : public ::testing::Test {
 protected:
@@ -38,7 +50,9 @@ protected:
 
     ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& locale = {}) const
     {
-        return RunProcess(GATECALC_CLI_PATH, args, directory_, locale);
+        std::vector<std::string> command = CliCommand();
+        command.insert(command.end(), args.begin(), args.end());
+        return RunProcess(command.front(), {command.begin() + 1, command.end()}, directory_, locale);
     }
 
     std::set<std::string> Files() const

@@ -71,7 +71,7 @@ TEST_F(CliParallel, EachRoundLeavesTheSetOfOneRun)
     ASSERT_EQ(::mkfifo(ready.c_str(), 0600), 0);
     std::string script = "exec 3<>'" + go + "' 4<>'" + ready + "'\n";
     for (std::size_t i = 0; i < kRuns.size(); ++i) {
-        script += "( echo >&4; read x <&3; exec \"$0\"";
+        script += "( echo >&4; read x <&3; exec \"$@\"";
         for (const std::string& arg : kRuns[i])
             script += " '" + arg + "'";
         script += " >/dev/null 3>&- 4>&- ) & p" + std::to_string(i) + "=$!\n";
@@ -82,7 +82,10 @@ TEST_F(CliParallel, EachRoundLeavesTheSetOfOneRun)
     int mixed = 0;
     for (int round = 0; round < kRounds; ++round) {
         RemoveFiles();
-        const ProcessResult result = RunProcess("/bin/sh", {"-c", script, GATECALC_CLI_PATH}, directory_);
+        std::vector<std::string> shellArgs{"-c", script, "sh"};
+        for (const std::string& word : CliCommand())
+            shellArgs.push_back(word);
+        const ProcessResult result = RunProcess("/bin/sh", shellArgs, directory_);
         ASSERT_EQ(result.Stdout, "0 0 0\n") << "round " << round << ": " << result.Stderr;
         const FileSet left = Contents();
         if (left != alone[0] && left != alone[1] && left != alone[2])

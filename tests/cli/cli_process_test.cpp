@@ -158,7 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUsage,
     ::testing::Values(UsageCase{"UnknownOption", {"--xtal", "4", "--bogus"}},
         UsageCase{"MissingValue", {"--xtal", "4", "--if"}},
         UsageCase{"UnknownProjectName", {"--xtal", "4", "--project", "All LCDs"}},
-        UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}}),
+        UsageCase{"ProjectIndexOutOfRange", {"--xtal", "4", "--project", "12"}},
+        UsageCase{"DirectoryWithoutValue", {"--xtal", "4", "-C"}},
+        UsageCase{"ArgumentAfterDoubleDash", {"--xtal", "4", "--", "fw"}},
+        UsageCase{"VersionWithOtherOption", {"-V", "--xtal", "4"}},
+        UsageCase{"JsonWithExplain", {"--xtal", "4", "--json", "--explain"}},
+        UsageCase{"FormulaWithoutCyclesPerMHz", {"--xtal", "4", "--formula", "led:60,7,36,6,12"}},
+        UsageCase{"FormulaWithProject", {"--project", "0", "--formula", "lcd", "--cycles-per-mhz", "25000"}},
+        UsageCase{"FormulaCoefficientZero", {"--formula", "led:60,0,36,6,12", "--cycles-per-mhz", "25000"}},
+        UsageCase{"FormulaBeyondThirtyTwoBits", {"--formula", "led:100000,100000,0,0,0", "--cycles-per-mhz", "1"}},
+        UsageCase{"CyclesPerMHzZero", {"--formula", "lcd", "--cycles-per-mhz", "0"}}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct DirectoryCase {
@@ -193,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CliDirectory,
         DirectoryCase{"LastOneWins", {"-C", "nowhere", "-C", "fw/out"}}),
     [](const ::testing::TestParamInfo<DirectoryCase>& testCase) { return std::string(testCase.param.Name); });
 
+// Windows reports a path below a plain file as missing.
+#ifdef _WIN32
+constexpr const char* kBelowAFileReason = "No such file or directory";
+#else
+constexpr const char* kBelowAFileReason = "Not a directory";
+#endif
+
 struct UnusableDirectoryCase {
     const char* Name;
     std::string Directory;
@@ -216,7 +232,7 @@ TEST_P(CliUnusableDirectory, IsAFailureNamingItAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Table, CliUnusableDirectory,
     ::testing::Values(UnusableDirectoryCase{"Missing", "missing", "No such file or directory"},
         UnusableDirectoryCase{"PlainFile", "plain", "Not a directory"},
-        UnusableDirectoryCase{"BelowAPlainFile", "plain/fw", "Not a directory"},
+        UnusableDirectoryCase{"BelowAPlainFile", "plain/fw", kBelowAFileReason},
         UnusableDirectoryCase{"Empty", "", "No such file or directory"}),
     [](const ::testing::TestParamInfo<UnusableDirectoryCase>& testCase) { return std::string(testCase.param.Name); });
 
@@ -245,7 +261,9 @@ TEST_F(CliProcess, FullStandardOutputIsAFailureOnStandardError)
         GTEST_SKIP() << "no /dev/full";
     for (const std::vector<std::string>& args :
         std::vector<std::vector<std::string>>{{"--xtal", "4"}, {"--xtal", ""}, {"--list"}, {"--help"}, {"--version"}}) {
-        std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" >/dev/full", GATECALC_CLI_PATH};
+        std::vector<std::string> shellArgs{"-c", "exec \"$@\" >/dev/full", "sh"};
+        for (const std::string& word : CliCommand())
+            shellArgs.push_back(word);
         shellArgs.insert(shellArgs.end(), args.begin(), args.end());
         const ProcessResult result = RunProcess("/bin/sh", shellArgs, directory_);
         EXPECT_EQ(result.ExitStatus, 2) << args.front();

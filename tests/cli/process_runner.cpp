@@ -203,11 +203,6 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
 {
     std::vector<std::string> argvStrings{program};
-#ifdef GATECALC_CHILD_EMULATOR
-    // The tests run under an emulator that does not follow exec (qemu-user):
-    // the program is started through it as well.
-    argvStrings.insert(argvStrings.begin(), GATECALC_CHILD_EMULATOR);
-#endif
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = ChildEnvironment(localeEnvironment);
     std::vector<char*> argv = NullTerminated(argvStrings);

@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace gatecalc {
 namespace {
@@ -152,13 +153,14 @@ private:
     {
         const double high = std::ldexp(static_cast<double>(significand >> 11), 11);
         const double low = static_cast<double>(significand & 0x7FF);
-        Both value = Both(high) + Both(low); // exact: 64 bits
-        for (int shift = exponent - 63; shift != 0;) {
-            const int step = shift > 1000 ? 1000 : shift < -1000 ? -1000 : shift;
-            value = value * Both(std::ldexp(1.0, step));
-            shift -= step;
-        }
-        return Pick(2) == 0 ? value : Both(0.0) - value;
+        const Both value = Both(high) + Both(low); // exact: 64 bits
+        // Whole thousands of the shift from the table (exact), the rest in one
+        // step that rounds only where the result leaves the normal range.
+        const int shift = exponent - 63;
+        const int thousands = shift / 1000;
+        const Both scaled = value * powers_.at(static_cast<std::size_t>(thousands + kMaxThousands))
+            * Both(std::ldexp(1.0, shift - 1000 * thousands));
+        return Pick(2) == 0 ? scaled : Both(0.0) - scaled;
     }
 
     // 2^exponent plus or minus a few units of the last place, or a half.
@@ -176,6 +178,22 @@ private:
         return Both(values.at(static_cast<std::size_t>(Pick(static_cast<int>(values.size())))));
     }
 
+    static constexpr int kMaxThousands = 16;
+
+    // 2^(1000 k) for k = -16 to 16, all normal in the extended range.
+    static std::vector<Both> PowersOfTwoByThousands()
+    {
+        std::vector<Both> powers;
+        for (int k = -kMaxThousands; k <= kMaxThousands; ++k) {
+            Both power = Both(1.0);
+            for (int i = 0; i < (k < 0 ? -k : k); ++i)
+                power = power * Both(k < 0 ? std::ldexp(1.0, -1000) : std::ldexp(1.0, 1000));
+            powers.push_back(power);
+        }
+        return powers;
+    }
+
+    std::vector<Both> powers_ = PowersOfTwoByThousands();
     std::mt19937_64 random_{20240915};
 };
 
