@@ -1,6 +1,6 @@
 # bash completion for gatecalc-cli: its options, the project names and indices
-# after --project, folders after -C, assembler sources after --verify, and the
-# two formula kinds.
+# after --project, folders after -C, the two formula kinds, and assembler
+# sources after --verify.
 
 _gatecalc_cli()
 {
@@ -40,19 +40,20 @@ LCD:N'
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --verify)
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -X '!*.[aA][sS][mM]' -- "$cur"; compgen -d -- "$cur")
-        return
-        ;;
     --formula)
         compopt -o nospace 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -W 'led: lcd' -- "$cur")
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | --gate | \
-        --processor)
+    --verify)
+        # The firmware: assembler sources, and folders to look in.
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.asm' -- "$cur")
+        return
+        ;;
+    --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | \
+        --gate | --processor)
         # Free text: nothing to offer.
         COMPREPLY=()
         return

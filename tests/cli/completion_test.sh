@@ -64,9 +64,9 @@ expect "folders after -C" "fw dir" gatecalc-cli -C fw
 expect "folders after --directory" "fw dir
 fx" gatecalc-cli --directory f
 touch "$work/counter.asm" "$work/notes.txt"
-expect "assembler sources and folders after --verify" "counter.asm
-fw dir
-fx" gatecalc-cli --verify ""
+expect "folders and assembler sources after --verify" "fw dir
+fx
+counter.asm" gatecalc-cli --verify ""
 expect "an assembler source where no folder matches" "counter.asm" gatecalc-cli --verify c
 expect "nothing for the labels of a gate" "" gatecalc-cli --gate ""
 
