@@ -15,9 +15,12 @@ QString BreakableAnywhere(const QString& word)
     broken.reserve(word.size() * 2);
     for (const QChar character : word) {
         broken.append(character);
-        broken.append(kBreakPoint);
+        // Never between the two halves of a character outside the basic plane.
+        if (!character.isHighSurrogate())
+            broken.append(kBreakPoint);
     }
-    broken.chop(1);
+    if (broken.endsWith(kBreakPoint))
+        broken.chop(1);
     return broken;
 }
 

@@ -2,6 +2,7 @@
 #include "cli_options.h"
 #include "cli_window.h"
 #include "failure.h"
+#include "folder_lock.h"
 #include "gate_verify.h"
 #include "help_text.h"
 #include "output_folder.h"
@@ -95,7 +96,10 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
     // With --json the messages go into the report instead of the text output.
     gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), options.Json ? nullptr : &out);
     gatecalc::cli::RunRecord record;
-    const gatecalc::CalcExtras extras{options.Formula ? &*options.Formula : nullptr, &record};
+    // --verify assembles the files after the run: the lock is kept until then,
+    // so that no other run into the folder replaces them in between.
+    const gatecalc::FolderLock verifyLock(verify.has_value());
+    const gatecalc::CalcExtras extras{options.Formula ? &*options.Formula : nullptr, &record, verify.has_value()};
     gatecalc::cli::RunReport report{options, window, record, gatecalc::cli::RunOutcome::Failure, std::nullopt};
     try {
         switch (gatecalc::RunCalculate(window, extras)) {

@@ -40,8 +40,9 @@ std::filesystem::path FindProgram(std::string_view name)
         const std::string_view dir = dirs.substr(0, colon);
         const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
         std::error_code ignored;
+        // Absolute, since the program runs in another folder.
         if (fs::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
+            return fs::absolute(candidate, ignored);
         if (colon == std::string_view::npos)
             return {};
         dirs.remove_prefix(colon + 1);
@@ -61,6 +62,16 @@ void ReadAll(int fd, std::string& sink)
             return;
         sink.append(buffer.data(), static_cast<std::size_t>(got));
     }
+}
+
+// pipe() with both ends closed on exec; pipe2 is not everywhere (macOS).
+bool MakePipe(std::array<int, 2>& ends)
+{
+    if (::pipe(ends.data()) != 0)
+        return false;
+    for (const int fd : ends)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return true;
 }
 
 } // namespace
@@ -83,11 +94,11 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     // successful exec; otherwise the child writes its errno into it.
     std::array<int, 2> output{};
     std::array<int, 2> failed{};
-    if (::pipe2(output.data(), O_CLOEXEC) != 0) {
+    if (!MakePipe(output)) {
         run.output = "cannot run " + programPath + ": " + std::strerror(errno);
         return run;
     }
-    if (::pipe2(failed.data(), O_CLOEXEC) != 0) {
+    if (!MakePipe(failed)) {
         run.output = "cannot run " + programPath + ": " + std::strerror(errno);
         ::close(output[0]);
         ::close(output[1]);

@@ -173,7 +173,7 @@ CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras)
     const std::int32_t cyclesPerMHz = formula != nullptr ? formula->CyclesPerMHz : CyclesPerMHzFor(row, predivider);
 
     // Held from before the first file is opened until the last one is closed.
-    FolderLock folderLock;
+    FolderLock folderLock(!extras.FolderLockedByCaller);
     WriteIfTable(ifMHz, row);
     NoteFile(extras.Observer, "iftable.inc");
 

@@ -77,6 +77,9 @@ struct CalcExtras {
     // (StandInRow) in everything else; the selector is not read.
     const OwnFormula* Formula = nullptr;
     CalcObserver* Observer = nullptr;
+    // The caller holds the folder's FolderLock itself, past the end of the run
+    // (gatecalc-cli --verify assembles the files after it): the run takes none.
+    bool FolderLockedByCaller = false;
 };
 
 CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras);

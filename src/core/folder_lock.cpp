@@ -13,8 +13,10 @@ namespace gatecalc {
 
 // flock on the folder itself: no lock file appears beside the include files,
 // and the lock ends with the process however it ends.
-FolderLock::FolderLock()
+FolderLock::FolderLock(bool take)
 {
+    if (!take)
+        return;
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -41,7 +43,7 @@ void FolderLock::Release()
 #else
 
 // No folder lock on Windows: runs into one folder are not kept apart there.
-FolderLock::FolderLock() = default;
+FolderLock::FolderLock(bool) { }
 
 void FolderLock::Release() { }
 

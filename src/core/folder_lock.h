@@ -10,7 +10,8 @@ namespace gatecalc {
 // locks, Windows) nothing is held and the run goes on without waiting.
 class FolderLock {
 public:
-    FolderLock();
+    // take false: hold nothing (for a caller that already holds the lock).
+    explicit FolderLock(bool take = true);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -80,6 +82,23 @@ TEST(RunProgram, RunsInTheFolderWithNoInput)
     const ProgramRun run = RunProgram(FindProgram("sh"), {"-c", "pwd; cat; echo done"}, "/");
     EXPECT_EQ(run.output, "/\ndone\n");
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A relative PATH entry still gives a program that runs in another folder.
+TEST(RunProgram, FoundOnARelativePathEntryRunsElsewhere)
+{
+    const std::filesystem::path sh = FindProgram("sh");
+    ASSERT_FALSE(sh.empty());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const char* previousPath = std::getenv("PATH");
+    const std::string savedPath = previousPath != nullptr ? previousPath : "";
+    std::filesystem::current_path(sh.parent_path());
+    ::setenv("PATH", ".", 1);
+    const std::filesystem::path found = FindProgram(sh.filename().string());
+    ::setenv("PATH", savedPath.c_str(), 1);
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(found.is_absolute()) << found;
+    EXPECT_EQ(RunProgram(found, {"-c", "echo ran"}, "/").output, "ran\n");
 }
 
 TEST(RunProgram, MissingProgramOrFolder)

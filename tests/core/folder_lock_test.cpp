@@ -134,11 +134,17 @@ TEST(FolderLock, AFolderThatCannotBeLockedIsWrittenAnyway)
         EXPECT_TRUE(std::filesystem::exists(scratch.path() / "write-only" / name)) << name;
 }
 
-#else
-
-TEST(FolderLock, IsNotTakenOnWindows)
+TEST(FolderLock, CalculateLeavesALockItsCallerHoldsAlone)
 {
-    GTEST_SKIP() << "folders are not locked on Windows";
+    ScratchDirectory scratch;
+    const FolderLock callerLock;
+    FakeWindow window;
+    window.Set(InputField::Crystal, "4");
+    CalcExtras extras;
+    extras.FolderLockedByCaller = true;
+    EXPECT_EQ(RunCalculate(window, extras), CalcOutcome::AllFound);
+    EXPECT_TRUE(std::filesystem::exists("z4led.inc"));
+    EXPECT_FALSE(FolderIsFree());
 }
 
 #endif
