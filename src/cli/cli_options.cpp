@@ -3,6 +3,7 @@
 #include "formula_option.h"
 #include "processor_directive.h"
 #include "project.h"
+#include "text_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -155,13 +156,6 @@ bool LooksLikeOption(std::string_view arg)
     if (arg.starts_with("--"))
         return true;
     return arg.size() >= 2 && arg[0] == '-' && FindOption(arg.substr(0, 2)) != nullptr;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 bool AllDigits(std::string_view text)

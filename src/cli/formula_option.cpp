@@ -1,4 +1,5 @@
 #include "formula_option.h"
+#include "text_case.h"
 
 #include <algorithm>
 #include <array>
@@ -39,20 +40,13 @@ std::optional<std::int32_t> WholeNumber(std::string_view text)
     return value;
 }
 
-bool IsWordIgnoringCase(std::string_view text, std::string_view word)
-{
-    return std::ranges::equal(text, word, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 } // namespace
 
 std::variant<FormulaText, std::string> ParseFormulaText(std::string_view text)
 {
-    if (IsWordIgnoringCase(text, "lcd"))
+    if (EqualIgnoringCase(text, "lcd"))
         return FormulaText{FormulaKind::Lcd, {}};
-    if (text.size() < 4 || !IsWordIgnoringCase(text.substr(0, 4), "led:"))
+    if (text.size() < 4 || !EqualIgnoringCase(text.substr(0, 4), "led:"))
         return std::string("must be led:A,B,C,E,G or lcd");
 
     FormulaText formula;

@@ -1,4 +1,5 @@
 #include "processor_directive.h"
+#include "text_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,13 +21,6 @@ std::string_view Trimmed(std::string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // The blank-separated words of a line.
