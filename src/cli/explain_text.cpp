@@ -60,10 +60,10 @@ const char* PassName(PassKind kind)
 
 } // namespace
 
-std::string ExplainText(const RunReport& report)
+std::string ExplainText(const std::vector<PassRecord>& passes)
 {
     std::string text;
-    for (const PassRecord& pass : report.Record.Passes()) {
+    for (const PassRecord& pass : passes) {
         const std::string target = std::to_string(pass.Target);
         text += std::string(PassName(pass.Kind)) + ":\n";
         text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + Shortest(pass.Crystal)

@@ -127,7 +127,7 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
     } else {
         out << window.ResultLine() << '\n';
         if (options.Explain)
-            out << gatecalc::cli::ExplainText(report);
+            out << gatecalc::cli::ExplainText(record.Passes());
         if (verified) {
             for (const std::string& line : verified->Lines)
                 out << line << '\n';

@@ -33,6 +33,7 @@ double GateSeconds(TargetCount cycles, double crystalMHz);
 std::string JsonReport(const RunReport& report);
 
 // For each pass: the target, the formula with the counters put in, the gate time.
-std::string ExplainText(const RunReport& report);
+// Also what the page shows under its result fields.
+std::string ExplainText(const std::vector<PassRecord>& passes);
 
 } // namespace gatecalc::cli
