@@ -48,6 +48,8 @@ void FolderLock::Release()
 
 namespace {
 
+// The letter case folded as Windows file systems fold names: the invariant
+// locale's upper case, without linguistic rules.
 std::wstring UpperCase(std::wstring_view text)
 {
     if (text.empty())
