@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 
 .PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean \
 	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
-	test-cli-paths
+	test-cli-paths package-windows package-windows-check
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 
 test: test-deps
 	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
-		test-web test-cli-paths package-check
+		test-web test-cli-paths package-check package-windows-check
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -89,6 +89,15 @@ package: test-deps build
 # and appstreamcli.
 package-check: test-deps build
 	scripts/package --lint
+
+# The zip for Windows users: build/windows/gatecalc-cli-<version>-win64.zip.
+package-windows: build-windows
+	scripts/package-windows
+
+# That zip unpacked into an empty folder and run from there under wine, beside
+# the native gatecalc-cli: the same version, output and include files.
+package-windows-check: build build-windows
+	scripts/package-windows --check build/release/src/cli/gatecalc-cli
 
 clean:
 	rm -rf build
