@@ -24,14 +24,19 @@ std::string ShortestScientific(double value)
     return buffer.data();
 }
 
-// The same digits written without an exponent.
-std::string Fixed(const std::string& sign, const std::string& digits, int exponent)
+// The same digits written without an exponent. A whole number is written
+// with all its digits, as "%.0f" writes it: to_chars does the same, since the
+// shortest fixed form of a whole number has no digit after the point.
+std::string Fixed(double value, const std::string& sign, const std::string& digits, int exponent)
 {
     const int count = static_cast<int>(digits.size());
     if (exponent < 0)
         return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    if (exponent + 1 >= count)
-        return sign + digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+    if (exponent + 1 >= count) {
+        std::array<char, 320> buffer{};
+        std::snprintf(buffer.data(), buffer.size(), "%.0f", value);
+        return buffer.data();
+    }
     const auto point = static_cast<std::size_t>(exponent + 1);
     return sign + digits.substr(0, point) + "." + digits.substr(point);
 }
@@ -56,7 +61,7 @@ std::string ShortestTextByPrintf(double value)
             digits += scientific[i];
     }
     const int exponent = std::atoi(scientific.c_str() + e + 1);
-    const std::string fixed = Fixed(sign, digits, exponent);
+    const std::string fixed = Fixed(value, sign, digits, exponent);
     // The shorter of the two forms; fixed where they are as long.
     return fixed.size() <= scientific.size() ? fixed : scientific;
 }

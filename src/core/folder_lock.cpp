@@ -13,7 +13,15 @@
 
 namespace gatecalc {
 
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+
+// WebAssembly has no file locks (emscripten's flock does nothing): under node
+// runs into one folder are not kept apart, and the page's folder is its own.
+FolderLock::FolderLock(bool) { }
+
+void FolderLock::Release() { }
+
+#elif !defined(_WIN32)
 
 // flock on the folder itself: no lock file appears beside the include files,
 // and the lock ends with the process however it ends.

@@ -13,8 +13,9 @@ namespace gatecalc {
 // constructor waits while another process holds the lock; the lock ends with
 // the process however it ends. POSIX: flock on the folder. Windows: a named
 // mutex in the session's Local\ namespace, named after the folder's full path
-// (FolderMutexName); a mutex belongs to a thread, so Release() must be called
-// (or the object destroyed) on the thread that constructed it. Where the
+// (FolderMutexName); WebAssembly: none. A mutex belongs to a thread, so
+// Release() must be called (or the object destroyed) on the thread that
+// constructed it. Where the
 // folder cannot be locked (no read access to it, a file system without locks)
 // nothing is held and the run goes on without waiting.
 class FolderLock {

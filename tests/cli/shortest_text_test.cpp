@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv> // __cpp_lib_to_chars
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -30,8 +32,9 @@ TEST(ShortestText, PrintfRouteWritesWhatToCharsWrites)
     std::uniform_real_distribution<double> scale(1e-6, 1e6);
     for (int i = 0; i < 200000; ++i) {
         const double any = std::bit_cast<double>(random());
-        if (any == any)
+        if (!std::isnan(any)) {
             ASSERT_EQ(ShortestTextByPrintf(any), ShortestText(any)) << ShortestText(any);
+        }
         const double typical = scale(random);
         ASSERT_EQ(ShortestTextByPrintf(typical), ShortestText(typical)) << ShortestText(typical);
     }
