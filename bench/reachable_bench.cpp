@@ -23,9 +23,9 @@ using namespace gatecalc;
 // Row 0 at 4 MHz: one search, its three include files.
 void Calculate(benchmark::State& state)
 {
-    const testing::ScratchDirectory scratch;
+    const gatecalc::testing::ScratchDirectory scratch;
     for (auto _ : state) {
-        testing::FakeWindow window;
+        gatecalc::testing::FakeWindow window;
         window.Set(InputField::Crystal, "4");
         benchmark::DoNotOptimize(RunCalculate(window));
     }
