@@ -142,10 +142,15 @@ public:
 
     void Add(std::int64_t start, std::int64_t end)
     {
-        if (start < first_) {
+        if (start < first_)
             reach_ = std::max(reach_, end);
-            return;
-        }
+        else
+            AddInside(start, end);
+    }
+
+    // A run that starts in the segment.
+    void AddInside(std::int64_t start, std::int64_t end)
+    {
         const auto bucket = static_cast<std::size_t>((start - first_) / kLcdTailCounts);
         least_[bucket] = std::min(least_[bucket], start);
         most_[bucket] = std::max(most_[bucket], end);
@@ -180,8 +185,9 @@ SegmentRuns FourLoopRuns(const Segment& segment)
             if (t3 > 1)
                 runs.Add(std::min<std::int64_t>(t3 - 1, LoopLimit) * q + kLcdLeastTail,
                     std::min<std::int64_t>(t3 - 1, LoopLimit) * q + kLcdMostTail);
-            for (; t3 <= LoopLimit && t3 * q + kLcdLeastTail <= segment.Last; ++t3)
-                runs.Add(t3 * q + kLcdLeastTail, t3 * q + kLcdMostTail);
+            const std::int64_t lastT3 = std::min<std::int64_t>(LoopLimit, (segment.Last - kLcdLeastTail) / q);
+            for (std::int64_t start = t3 * q + kLcdLeastTail; t3 <= lastT3; ++t3, start += q)
+                runs.AddInside(start, start + kLcdTailCounts - 1);
         }
     }
     return runs;
