@@ -79,6 +79,7 @@ bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
+	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
 

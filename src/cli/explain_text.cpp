@@ -1,3 +1,4 @@
+#include "pass_reach.h"
 #include "run_report.h"
 #include "search.h"
 #include "shortest_text.h"
@@ -48,6 +49,33 @@ const char* PassName(PassKind kind)
     return "pass";
 }
 
+// Which side of the counts met a target that was not met lies on.
+std::string TargetSide(const PassRecord& pass, const ReachableCycles& cycles)
+{
+    if (pass.Target < cycles.Min)
+        return "the target is below the smallest count met";
+    if (pass.Target > cycles.Max)
+        return "the target is above the largest count met";
+    return "the target is between them but not met";
+}
+
+// The counts the pass's search meets and the crystals whose targets it meets.
+std::string ReachText(const PassRecord& pass)
+{
+    const PassReach reach = ReachOf(pass);
+    const ReachableCycles& cycles = reach.Cycles;
+    std::string text = "  reachable: " + std::to_string(cycles.Min) + " to " + std::to_string(cycles.Max) + " cycles, "
+        + (cycles.Gap ? "first count not met " + std::to_string(*cycles.Gap) : std::string("every count between"));
+    if (reach.Crystals)
+        text += "; crystals " + MHzText(reach.Crystals->LowestHz) + " to " + MHzText(reach.Crystals->HighestHz)
+            + " MHz at this ratio\n";
+    else
+        text += "; no crystal from 0.5 to 20 MHz at this ratio\n";
+    if (!pass.Result.Found)
+        text += "             " + TargetSide(pass, cycles) + "\n";
+    return text;
+}
+
 } // namespace
 
 std::string ExplainText(const std::vector<PassRecord>& passes)
@@ -64,6 +92,7 @@ std::string ExplainText(const std::vector<PassRecord>& passes)
             text += "  formula: " + FormulaText(pass) + " = " + target + " has no solution\n";
         text += "  gate:    " + target + " cycles * 4 / " + ShortestText(pass.Crystal)
             + " MHz = " + ShortestText(GateSeconds(pass.Target, pass.Crystal)) + " s\n";
+        text += ReachText(pass);
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "lines.h"
+#include "pass_reach.h"
 #include "predivider.h"
 #include "project.h"
 #include "run_report.h"
@@ -107,6 +108,12 @@ json Pass(const PassRecord& pass)
         if (pass.Kind == PassKind::Lcd)
             counters["T4"] = pass.Result.T4;
     }
+    const PassReach reach = ReachOf(pass);
+    const json cycles{{"min", reach.Cycles.Min}, {"max", reach.Cycles.Max},
+        {"gap", reach.Cycles.Gap ? json(*reach.Cycles.Gap) : json(nullptr)}};
+    json crystals = nullptr;
+    if (reach.Crystals)
+        crystals = {{"min", MHzValue(reach.Crystals->LowestHz)}, {"max", MHzValue(reach.Crystals->HighestHz)}};
     return {
         {"kind", KindName(pass.Kind)},
         {"cycles_per_mhz", pass.CyclesPerMHz},
@@ -115,6 +122,8 @@ json Pass(const PassRecord& pass)
         {"found", pass.Result.Found},
         {"counters", counters},
         {"gate_seconds", GateSeconds(pass.Target, pass.Crystal)},
+        {"reachable_cycles", cycles},
+        {"crystal_mhz", crystals},
     };
 }
 

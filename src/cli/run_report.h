@@ -32,8 +32,9 @@ double GateSeconds(TargetCount cycles, double crystalMHz);
 // The whole run as one JSON object (see --help for its keys), without a line feed at the end.
 std::string JsonReport(const RunReport& report);
 
-// For each pass: the target, the formula with the counters put in, the gate time.
-// Also what the page shows under its result fields.
+// For each pass: the target, the formula with the counters put in, the gate
+// time, and the counts and crystals its search can meet. Also what the page
+// shows under its result fields.
 std::string ExplainText(const std::vector<PassRecord>& passes);
 
 } // namespace gatecalc::cli

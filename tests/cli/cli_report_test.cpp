@@ -207,6 +207,46 @@ TEST_F(CliJson, InputsHoldTheTextsAndTheNumbersReadFromThem)
     EXPECT_TRUE(unread["inputs"]["predivider_ratio"].is_null());
 }
 
+// Found or not, each pass tells which counts its search meets and which crystals give them.
+TEST_F(CliJson, PassesTellWhatTheirSearchMeets)
+{
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Reach; // reachable_cycles and crystal_mhz of each pass
+    } cases[] = {
+        {{"--xtal", "20"}, R"([{"reachable_cycles": {"min": 16935, "max": 378425, "gap": null},
+            "crystal_mhz": {"min": 0.677381, "max": 15.13702}}])"},
+        {{"--project", "1", "--xtal", "12"}, R"([{"reachable_cycles": {"min": 16935, "max": 378425, "gap": null},
+            "crystal_mhz": {"min": 0.677381, "max": 15.13702}},
+            {"reachable_cycles": {"min": 33855, "max": 756065, "gap": null},
+            "crystal_mhz": {"min": 0.528977, "max": 11.813523}}])"},
+        {{"--project", "All LCD", "--xtal", "8"}, R"([{"reachable_cycles": {"min": 31, "max": 141302644,
+            "gap": 17716418}, "crystal_mhz": {"min": 0.5, "max": 20}}])"},
+        {{"--project", "LCD:N", "--predivider", "100", "--xtal", "10"}, R"([{"reachable_cycles": {"min": 31,
+            "max": 141302644, "gap": 17716418}, "crystal_mhz": {"min": 0.5, "max": 7.086567}}])"},
+        {{"--formula", "led:1,600,0,0,0", "--cycles-per-mhz", "1000", "--xtal", "3.4"},
+            R"([{"reachable_cycles": {"min": 1806, "max": 453338, "gap": 3339},
+            "crystal_mhz": {"min": 1.8055, "max": 3.3385}}])"},
+        {{"--formula", "led:300,1,0,0,0", "--cycles-per-mhz", "25000", "--xtal", "4"},
+            R"([{"reachable_cycles": {"min": 1803, "max": 456173, "gap": 2574}, "crystal_mhz": null}])"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Arguments;
+        args.push_back("--json");
+        const ProcessResult result = Run(args);
+        const json report = Parse(result);
+        json reach = json::array();
+        for (const json& pass : report["passes"])
+            reach.push_back({{"reachable_cycles", pass["reachable_cycles"]}, {"crystal_mhz", pass["crystal_mhz"]}});
+        EXPECT_EQ(reach, json::parse(c.Reach)) << c.Arguments.back();
+        // The new keys follow gate_seconds.
+        const std::size_t gate = result.Stdout.find("\"gate_seconds\"");
+        const std::size_t cycles = result.Stdout.find("\"reachable_cycles\"");
+        EXPECT_LT(gate, cycles);
+        EXPECT_LT(cycles, result.Stdout.find("\"crystal_mhz\""));
+    }
+}
+
 // A byte that is not UTF-8 (a Latin-1 "µ" typed into a field) must not make the report unwritable.
 TEST_F(CliJson, TextsThatAreNotUtf8StillGiveAReport)
 {
@@ -239,30 +279,68 @@ TEST_P(CliExplain, FollowsTheUsualOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
-    ::testing::Values(ExplainCase{"VhfAndUhfPass", {"--project", "1", "--xtal", "4"},
-                          "LED pass:\n"
-                          "  target:  25000 cycles/MHz * 4 MHz * 1 (ratio) = 100000 cycles\n"
-                          "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*29 + 1 = 100000\n"
-                          "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s\n"
-                          "UHF pass:\n"
-                          "  target:  64000 cycles/MHz * 4 MHz * 1 (ratio) = 256000 cycles\n"
-                          "  formula: 120*[7*(36 + 3*71) + 6 + 3*128] + 12 + 3*9 + 1 = 256000\n"
-                          "  gate:    256000 cycles * 4 / 4 MHz = 0.256 s\n"},
+    ::testing::Values(
+        ExplainCase{"VhfAndUhfPass", {"--project", "1", "--xtal", "4"},
+            "LED pass:\n"
+            "  target:  25000 cycles/MHz * 4 MHz * 1 (ratio) = 100000 cycles\n"
+            "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*29 + 1 = 100000\n"
+            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s\n"
+            "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
+            "ratio\n"
+            "UHF pass:\n"
+            "  target:  64000 cycles/MHz * 4 MHz * 1 (ratio) = 256000 cycles\n"
+            "  formula: 120*[7*(36 + 3*71) + 6 + 3*128] + 12 + 3*9 + 1 = 256000\n"
+            "  gate:    256000 cycles * 4 / 4 MHz = 0.256 s\n"
+            "  reachable: 33855 to 756065 cycles, every count between; crystals 0.528977 to 11.813523 MHz "
+            "at this ratio\n"},
         ExplainCase{"RatioAsUsed", {"--xtal", "4", "--expected", "1000100"},
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 4 MHz * 1.0001 (ratio) = 100010 cycles\n"
             "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*32 + 2 = 100010\n"
-            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s\n"},
+            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s\n"
+            "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677313 to 15.135506 MHz at this "
+            "ratio\n"},
         ExplainCase{"Lcd", {"--project", "All LCD", "--xtal", "8"},
             "LCD pass:\n"
             "  target:  25000 cycles/MHz * 8 MHz * 1 (ratio) = 200000 cycles\n"
             "  formula: 239*[8*(4 + 9*11) + 4] + 5 + 9*233 + 6 = 200000\n"
-            "  gate:    200000 cycles * 4 / 8 MHz = 0.1 s\n"},
+            "  gate:    200000 cycles * 4 / 8 MHz = 0.1 s\n"
+            "  reachable: 31 to 141302644 cycles, first count not met 17716418; crystals 0.5 to 20 MHz at this "
+            "ratio\n"},
         ExplainCase{"NoSolution", {"--xtal", "20"},
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 20 MHz * 1 (ratio) = 500000 cycles\n"
             "  formula: 60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z = 500000 has no solution\n"
-            "  gate:    500000 cycles * 4 / 20 MHz = 0.1 s\n"},
+            "  gate:    500000 cycles * 4 / 20 MHz = 0.1 s\n"
+            "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
+            "ratio\n"
+            "             the target is above the largest count met\n"},
+        ExplainCase{"BelowTheSmallestCount", {"--xtal", "0.5"},
+            "LED pass:\n"
+            "  target:  25000 cycles/MHz * 0.5 MHz * 1 (ratio) = 12500 cycles\n"
+            "  formula: 60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z = 12500 has no solution\n"
+            "  gate:    12500 cycles * 4 / 0.5 MHz = 0.1 s\n"
+            "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
+            "ratio\n"
+            "             the target is below the smallest count met\n"},
+        // Runs of counts with counts between them: the crystals are those up to the first count not met
+        // (1805.5 and 3338.5 cycles round to the even 1806 and 3338).
+        ExplainCase{"InAGapOfAnOwnFormula",
+            {"--formula", "led:1,600,0,0,0", "--cycles-per-mhz", "1000", "--xtal", "3.4"},
+            "LED pass:\n"
+            "  target:  1000 cycles/MHz * 3.4 MHz * 1 (ratio) = 3400 cycles\n"
+            "  formula: 1*[600*(0 + 3*T1) + 0 + 3*T2] + 0 + 3*T3 + Z = 3400 has no solution\n"
+            "  gate:    3400 cycles * 4 / 3.4 MHz = 0.004 s\n"
+            "  reachable: 1806 to 453338 cycles, first count not met 3339; crystals 1.8055 to 3.3385 MHz at this "
+            "ratio\n"
+            "             the target is between them but not met\n"},
+        ExplainCase{"NoCrystalMeets", {"--formula", "led:300,1,0,0,0", "--cycles-per-mhz", "25000", "--xtal", "4"},
+            "LED pass:\n"
+            "  target:  25000 cycles/MHz * 4 MHz * 1 (ratio) = 100000 cycles\n"
+            "  formula: 300*[1*(0 + 3*11) + 0 + 3*100] + 0 + 3*33 + 1 = 100000\n"
+            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s\n"
+            "  reachable: 1803 to 456173 cycles, first count not met 2574; no crystal from 0.5 to 20 MHz at this "
+            "ratio\n"},
         ExplainCase{"RefusalHasNoPass", {"--xtal", "30"}, ""}),
     [](const ::testing::TestParamInfo<ExplainCase>& testCase) { return std::string(testCase.param.Name); });
 

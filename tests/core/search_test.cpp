@@ -11,6 +11,7 @@
 namespace gatecalc {
 namespace {
 
+using testing::BoundedFourLoop;
 using testing::LiteralFourLoop;
 using testing::LiteralThreeLoop;
 
@@ -165,32 +166,6 @@ TEST(FourLoopCoarsePhase, OverflowsItsEightBitCounterAboveT1Of241)
             EXPECT_EQ(failure.text(), "Integer overflow");
         }
     }
-}
-
-// The literal enumeration, skipping only loop levels whose whole range of
-// counts lies below or above the target: the order of the hits it can still
-// see is untouched, so its first hit is the firmware's.
-TimingResult BoundedFourLoop(TargetCount target)
-{
-    const std::int64_t wanted = target;
-    for (int t1 = FourLoopT1Start(target); t1 >= 1; --t1)
-        for (int t2 = 1; t2 <= LoopLimit; ++t2) {
-            if (FourLoopCount(t1, t2, 1, 1, 0) > wanted)
-                break;
-            if (FourLoopCount(t1, t2, LoopLimit, LoopLimit, 8) < wanted)
-                continue;
-            for (int t3 = 1; t3 <= LoopLimit; ++t3) {
-                if (FourLoopCount(t1, t2, t3, 1, 0) > wanted)
-                    break;
-                if (FourLoopCount(t1, t2, t3, LoopLimit, 8) < wanted)
-                    continue;
-                for (int t4 = 1; t4 <= LoopLimit; ++t4)
-                    for (int z = 0; z <= 8; ++z)
-                        if (FourLoopCount(t1, t2, t3, t4, z) == wanted)
-                            return Lcd(t1, t2, t3, t4, z);
-            }
-        }
-    return {};
 }
 
 TEST(FourLoopBoundaries, AgreeWithTheEnumerationWhereT1StartChanges)
