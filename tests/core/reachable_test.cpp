@@ -144,7 +144,8 @@ std::vector<bool> MetByFourLoopEnumeration(TargetCount limit)
                     = std::max(FourLoopCount(t1, t2, t3, 1, 0), leastTarget[static_cast<std::size_t>(t1)]);
                 const std::int64_t to = std::min<std::int64_t>(FourLoopCount(t1, t2, t3, LoopLimit, 8), limit);
                 if (from <= to)
-                    std::fill(met.begin() + from, met.begin() + to + 1, true);
+                    std::fill(met.begin() + static_cast<std::ptrdiff_t>(from),
+                        met.begin() + static_cast<std::ptrdiff_t>(to) + 1, true);
             }
     return met;
 }
