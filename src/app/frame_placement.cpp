@@ -20,10 +20,14 @@ void FramePlacement::Place()
 {
     const QWindow* handle = window_.windowHandle();
     if (!placed_ && handle != nullptr) {
-        if (const std::optional<QMargins> announced = RequestFrameExtents(*handle))
+        if (const std::optional<QMargins> announced = RequestFrameExtents(*handle)) {
             frame_ = *announced;
-        else
+        } else {
+            // Platforms other than X11 know their frame from the start; an X11
+            // window manager that cannot tell in advance is waited for.
+            frame_ = handle->frameMargins();
             QMetaObject::invokeMethod(this, &FramePlacement::PlaceWhenFramed, Qt::QueuedConnection);
+        }
     }
     placed_ = true;
     PlaceFor(window_.size());

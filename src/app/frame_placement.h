@@ -13,9 +13,10 @@ namespace gatecalc {
 
 // Centres a top-level window with its frame on its screen and, when given an
 // outer size, sizes it so that the frame and the inside together have that
-// size. The frame is the one the window manager reports itself
+// size. On X11 the frame is the one the window manager reports itself
 // (_NET_FRAME_EXTENTS); Qt's own idea of it and of the window's position can
-// lag behind while the window manager frames the window. The window manager
+// lag behind while the window manager frames the window. Other platforms
+// know their frame from the start. The window manager
 // is asked for the frame before the window is mapped, so the window is mapped
 // where it belongs, its position given as the user's (USPosition) with static
 // gravity: the window manager keeps the inside there and draws the frame
@@ -43,7 +44,7 @@ private:
     QWidget& window_;
     Area area_;
     std::optional<QSize> outerSize_;
-    QMargins frame_; // as the window manager reported it; empty until then
+    QMargins frame_; // the frame the window is placed for
     bool placed_ = false;
 };
 
