@@ -68,6 +68,13 @@ the_box() {
     echo "$found"
 }
 
+# activate ID: asks the window manager to give the window the focus and waits
+# until it has (asked twice at most, 10 s each, so a lost request cannot hang).
+activate() {
+    timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null ||
+        timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null
+}
+
 # off OUTER AREA-X AREA-Y AREA-W AREA-H: how far the frame's centre is from the
 # area's centre, the larger of the two directions, in pixels.
 off() {
@@ -111,7 +118,7 @@ while [ "$run" -le "$runs" ]; do
         fail "the window with its frame is ${width}x$height"
     check_centred window "$@" $screen
 
-    xdotool windowactivate --sync "$window"
+    activate "$window" || { fail "the window never got the focus"; break; }
     xdotool key --clearmodifiers alt+c
     box=$(the_box) && framed "$box" || { fail "no box was shown"; break; }
     area=$(xprop -root _NET_WORKAREA | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' | tr -d , | cut -d ' ' -f 1-4)
@@ -119,15 +126,22 @@ while [ "$run" -le "$runs" ]; do
     first=$(outer "$box")
     check_centred "the box when it showed" $first $area
     # Once the window manager has given the box the focus, it stays where it showed.
-    xdotool windowactivate --sync "$box"
+    activate "$box" || { fail "the box never got the focus"; break; }
     later=$(outer "$box")
     [ "$later" = "$first" ] || fail "the box moved from $first to $later"
     check_centred "the box" $later $area
 
     xdotool key --clearmodifiers Return
-    xdotool windowactivate --sync "$window"
+    activate "$window" || { fail "the window never got the focus back"; break; }
     check_centred "the window after the box" $(outer "$window") $screen
     xdotool key --clearmodifiers alt+o
+    # Polls for the program's end (at most 20 s), so a lost key cannot hang.
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -le 400 ]; do
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && { fail "gatecalc did not end on Alt+O"; break; }
     status=0
     wait "$pid" || status=$?
     pid=""
