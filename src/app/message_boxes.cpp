@@ -79,7 +79,13 @@ private:
         const int boxWidth = layout()->totalMinimumSize().width();
         const int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
                                                             : layout()->totalMinimumSize().height();
-        setFixedSize(boxWidth, boxHeight);
+        const QSize boxSize(boxWidth, boxHeight);
+        // Once shown, the box is sized where it is centred: a plain resize
+        // would send the window manager the position Qt last heard of, which
+        // can be one from before the window manager framed the box.
+        if (isVisible())
+            placement_->Resize(boxSize);
+        setFixedSize(boxSize);
         // Changing the label asked for a layout pass, which would size the box again.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }

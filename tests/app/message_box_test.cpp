@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,8 +87,21 @@ SeenBox ShowAndPress(const std::function<void()>& show, Qt::Key key)
         seen.format = box->textFormat();
         seen.buttons = box->buttons().size();
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;
-        seen.offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
-        seen.onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+        // Under a window manager Qt learns the frame, and the position that
+        // goes with it, some events after the box was mapped: it is read once
+        // Qt's view has settled (boxes_centred_outside.sh measures the box as
+        // the X server has it). Offscreen there is no frame.
+        const QWindow* handle = box->windowHandle();
+        const QRect area = box->screen()->availableGeometry();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            [[maybe_unused]] const bool settled = QTest::qWaitFor([handle, area] {
+                const QPoint off = handle->frameGeometry().center() - area.center();
+                return !handle->frameMargins().isNull() && std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+            });
+        }
+        const QRect outer = handle->frameGeometry();
+        seen.offCentre = outer.center() - box->screen()->availableGeometry().center();
+        seen.onScreen = box->screen()->availableGeometry().contains(outer);
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen.shownText = label->text();
             CheckTextFits(*label, seen);
