@@ -8,6 +8,7 @@ function(gatecalc_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE gatecalc_scratch)
   gatecalc_warnings(${name})
   if(CMAKE_CROSSCOMPILING)
     # One run of the whole executable under the emulator (qemu, wine): starting
