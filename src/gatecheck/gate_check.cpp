@@ -247,7 +247,7 @@ GateCheckResult CheckGates(const GateCheck& check)
         return result;
     }
 
-    const ScratchFolder scratch;
+    const ScratchFolder scratch("gatecalc-verify-");
     if (scratch.Path().empty()) {
         result.failure = "no scratch folder for gpasm: " + scratch.Failure();
         return result;

@@ -19,7 +19,7 @@ class ScratchFolder {
 public:
     // The folder is named prefix and a random number; only its owner may
     // enter it.
-    explicit ScratchFolder(std::string_view prefix = "gatecalc-")
+    explicit ScratchFolder(std::string_view prefix)
     {
         namespace fs = std::filesystem;
         std::error_code error;
