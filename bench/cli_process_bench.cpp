@@ -5,6 +5,7 @@
 // same run.
 
 #include "process_runner.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,31 +18,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A scratch folder for the include files, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "gatecalc-cli-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The processor time of the children waited for so far, user and system.
 double ChildrenSeconds()
@@ -58,10 +34,14 @@ double ChildrenSeconds()
 // programs on the machine leaves alone, unlike the time on the clock.
 void RunCli(benchmark::State& state, const std::vector<std::string>& args, int expectedStatus)
 {
-    const ScratchFolder folder;
+    const gatecalc::ScratchFolder folder("gatecalc-cli-bench-");
+    if (!folder.Failure().empty()) {
+        state.SkipWithError(folder.Failure().c_str());
+        return;
+    }
     for (auto _ : state) {
         const double before = ChildrenSeconds();
-        const auto result = gatecalc::testing::RunProcess(GATECALC_CLI_PATH, args, folder.path());
+        const auto result = gatecalc::testing::RunProcess(GATECALC_CLI_PATH, args, folder.Path());
         state.SetIterationTime(ChildrenSeconds() - before);
         if (result.ExitStatus != expectedStatus) {
             state.SkipWithError("gatecalc-cli ended with an unexpected exit status");

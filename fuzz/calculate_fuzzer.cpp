@@ -10,8 +10,8 @@
 // in the order of InputField.
 
 #include "fake_window.h"
+#include "include_files.h"
 #include "require.h"
-#include "scratch_folder.h"
 
 #include "calculate.h"
 #include "extended.h"

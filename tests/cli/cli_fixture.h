@@ -40,12 +40,10 @@ inline std::vector<std::string> CliCommand()
 // Each test runs the program in a fresh, empty directory of its own.
 class CliProcess : public ::testing::Test {
 protected:
-    void SetUp() override { directory_ = CreateUniqueDirectory("gatecalc-cli-test-"); }
-
-    void TearDown() override
+    void SetUp() override
     {
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
+        ASSERT_EQ(scratch_.Failure(), "");
+        directory_ = scratch_.Path();
     }
 
     ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& locale = {}) const
@@ -69,6 +67,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    ScratchFolder scratch_{"gatecalc-cli-test-"};
     fs::path directory_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "gate_check.h"
 #include "process_runner.h"
-#include "scratch_dir.h"
+#include "scratch_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,18 +38,12 @@ protected:
             if (cli::FindProgram(program).empty())
                 GTEST_SKIP() << program << " is not installed (package gputils / gpsim)";
         }
-        root_ = CreateUniqueDirectory("gatecalc-verify-test-");
+        ASSERT_EQ(scratch_.Failure(), "");
+        root_ = scratch_.Path();
         fs::create_directory(Out());
         fs::create_directory(Fw());
         for (const char* name : {"all_led.asm", "vhf_uhf_led.asm", "gate_shapes.inc"})
             fs::copy_file(kSkeletons / name, Fw() / name);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
     }
 
     fs::path Out() const { return root_ / "out"; }
@@ -81,6 +75,7 @@ protected:
         return args;
     }
 
+    ScratchFolder scratch_{"gatecalc-verify-test-"};
     fs::path root_;
 };
 

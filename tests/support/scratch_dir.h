@@ -2,14 +2,16 @@
 
 // Test helpers for code that writes include files into the current directory.
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -18,51 +20,34 @@
 
 namespace gatecalc::testing {
 
-// Creates a new, empty directory in the temporary folder, named prefix and a
-// random number. create_directory fails for a name that exists, so no two
-// tests or processes get the same one.
-inline std::filesystem::path CreateUniqueDirectory(const std::string& prefix)
-{
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate
-            = std::filesystem::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
-        if (std::filesystem::create_directory(candidate))
-            return candidate;
-    }
-    throw std::runtime_error("cannot create a scratch directory");
-}
-
-// A fresh directory that is the current directory for the life of the object.
+// A scratch folder that is the current directory for the life of the object.
+// Unlike the gate check's, others may enter it: the tests that drop to the
+// user "nobody" must reach the files in it to be refused writing them.
 class ScratchDirectory {
 public:
     ScratchDirectory()
         : previous_(std::filesystem::current_path())
     {
-        path_ = CreateUniqueDirectory("gatecalc-test-");
-        std::filesystem::permissions(path_,
+        if (!folder_.Failure().empty())
+            throw std::runtime_error("cannot create a scratch directory: " + folder_.Failure());
+        std::filesystem::permissions(folder_.Path(),
             std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
                 | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-        std::filesystem::current_path(path_);
+        std::filesystem::current_path(folder_.Path());
     }
     ~ScratchDirectory()
     {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-            std::filesystem::permissions(
-                entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.Path(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path path_;
+    ScratchFolder folder_{"gatecalc-test-"};
 };
 
 inline std::string ReadFile(const std::filesystem::path& path)

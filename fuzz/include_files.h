@@ -1,14 +1,15 @@
 #pragma once
 
 #include "require.h"
+#include "scratch_folder.h"
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace gatecalc::fuzz {
@@ -16,21 +17,18 @@ namespace gatecalc::fuzz {
 inline constexpr std::array<const char*, 6> kIncludeFiles
     = {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
 
-// A temporary folder of this process, made the current directory once, so
-// that the include files land there; removed again when the process exits
-// normally (after a crash it stays, with the files of the failing run).
-// Paths handed to libFuzzer must therefore be absolute.
+// A scratch folder of this process, made the current directory once, so
+// that the include files land there. It lives as long as the process, not a
+// scope: removed when the process exits normally, kept after a crash with the
+// files of the failing run. Paths handed to libFuzzer must therefore be
+// absolute.
 inline void EnterScratchFolder()
 {
-    static std::filesystem::path folder;
-    std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-fuzz-XXXXXX").string();
-    Require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-    folder = pattern;
-    Require(::chdir(folder.c_str()) == 0, "the scratch folder can be entered");
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
+    static const ScratchFolder folder("gatecalc-fuzz-");
+    Require(folder.Failure().empty(), "a scratch folder can be made");
+    std::error_code error;
+    std::filesystem::current_path(folder.Path(), error);
+    Require(!error, "the scratch folder can be entered");
 }
 
 inline void RemoveIncludeFiles()

@@ -16,6 +16,9 @@ struct ProgramRun {
     std::string output; // standard output and standard error, interleaved
 };
 
+// The lines of a program's output, without their line ends ("\n" or "\r\n").
+std::vector<std::string> OutputLines(std::string_view output);
+
 // Runs program (a path, not looked up) with args in folder and waits for it.
 // No shell is involved: each argument reaches the program as it is. Standard
 // input is empty, so a tool that reads commands never waits for a terminal.

@@ -1,13 +1,12 @@
 #include "gate_check.h"
 
+#include "gpsim_output.h"
 #include "processor_directive.h"
 #include "scratch_folder.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace gatecalc::cli {
@@ -18,19 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kShownToolLines = 8;
 constexpr const char* kGpsimScript = "gate.stc";
-
-std::vector<std::string> Lines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The first lines of a tool's output, indented under a message.
 std::string Indented(const std::vector<std::string>& lines)
@@ -61,47 +47,10 @@ std::string Hex(std::uint64_t value)
     return text.str();
 }
 
-// A number of a tool's output; false when it does not fit.
-bool ReadNumber(const std::ssub_match& digits, int base, std::uint64_t& value)
-{
-    const std::string text = digits.str();
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return error == std::errc{} && end == text.data() + text.size();
-}
-
-struct Stop {
-    bool found = false;
-    std::uint64_t pc = 0;
-    std::uint64_t cycles = 0;
-};
-
-// What the command file prints after "echo @gatecalc <mark>" (the echo may
-// carry gpsim's prompt in front): "pc = 0x41", then "100001 = 0x000186A1".
-Stop ReadStop(const std::vector<std::string>& output, std::string_view mark)
-{
-    static const std::regex pcLine(R"(pc = 0x([0-9A-Fa-f]+))");
-    static const std::regex cyclesLine(R"(^(\d+) = 0x[0-9A-Fa-f]+)");
-    const std::string wanted = "@gatecalc " + std::string(mark);
-    for (std::size_t i = 0; i + 2 < output.size(); ++i) {
-        std::string_view line = output[i];
-        while (!line.empty() && line.back() == ' ')
-            line.remove_suffix(1);
-        if (!line.ends_with(wanted))
-            continue;
-        std::smatch pc;
-        std::smatch cycles;
-        Stop stop;
-        stop.found = std::regex_search(output[i + 1], pc, pcLine)
-            && std::regex_search(output[i + 2], cycles, cyclesLine) && ReadNumber(pc[1], 16, stop.pc)
-            && ReadNumber(cycles[1], 10, stop.cycles);
-        return stop;
-    }
-    return {};
-}
-
 // Why a run that should have stopped at label stopped where it did; empty
 // when it is at the label.
-std::string StopProblem(const Stop& stop, const std::string& label, std::uint32_t address, std::uint64_t cycleBound)
+std::string StopProblem(
+    const GpsimStop& stop, const std::string& label, std::uint32_t address, std::uint64_t cycleBound)
 {
     if (stop.pc == address)
         return {};
@@ -148,7 +97,7 @@ bool Assembly::Succeeded() const
 std::vector<std::string> Assembly::Complaints() const
 {
     std::vector<std::string> complaints;
-    for (const std::string& line : Lines(gpasm.output)) {
+    for (const std::string& line : OutputLines(gpasm.output)) {
         if (line.find("Error") != std::string::npos || line.find("Warning") != std::string::npos)
             complaints.push_back(line);
     }
@@ -218,8 +167,8 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     // cycle 0: gpsim never stops at the instruction it starts from.
     const bool fromAtReset = assembly.listing.symbols.at(gate.from) == 0;
     const std::string script = "break c " + std::to_string(cycleBound) + "\nbreak c " + std::to_string(cycleBound + 16)
-        + (fromAtReset ? "\n" : "\nbreak e " + gate.from + "\nrun\n") + "echo @gatecalc from\npc\ncycles\n"
-        + (fromAtReset ? "" : "clear 2\n") + "break e " + gate.to + "\nrun\necho @gatecalc to\npc\ncycles\nquit\n";
+        + (fromAtReset ? "\n" : "\nbreak e " + gate.from + "\nrun\n") + PrintStopCommands("from")
+        + (fromAtReset ? "" : "clear 2\n") + "break e " + gate.to + "\nrun\n" + PrintStopCommands("to") + "quit\n";
     const fs::path scriptPath = fs::absolute(folder) / kGpsimScript;
     {
         std::ofstream out(scriptPath, std::ios::binary);
@@ -233,27 +182,32 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     run.gpsim = RunProgram(gpsim,
         {"-i", "-S", "disable", "-s", fs::absolute(assembly.codFile).string(), "-c", scriptPath.string()}, folder);
 
-    const std::vector<std::string> output = Lines(run.gpsim.output);
+    const std::vector<std::string> output = OutputLines(run.gpsim.output);
     for (const std::string& label : {gate.from, gate.to}) {
         if (run.gpsim.output.find("break cannot be set on '" + label + "'") != std::string::npos) {
             run.failure = name + label + " is not the label of an instruction";
             return run;
         }
     }
-    const Stop from = ReadStop(output, "from");
-    const Stop to = ReadStop(output, "to");
-    if (!run.gpsim.started || !from.found || !to.found) {
+    const std::optional<GpsimStop> from = ReadGpsimStop(output, "from");
+    const std::optional<GpsimStop> to = ReadGpsimStop(output, "to");
+    if (!run.gpsim.started || !from || !to) {
         run.failure = name + "gpsim did not run the program:" + Indented(output);
         return run;
     }
-    std::string problem = StopProblem(from, gate.from, assembly.listing.symbols.at(gate.from), cycleBound);
+    std::string problem = StopProblem(*from, gate.from, assembly.listing.symbols.at(gate.from), cycleBound);
     if (problem.empty())
-        problem = StopProblem(to, gate.to, assembly.listing.symbols.at(gate.to), cycleBound);
+        problem = StopProblem(*to, gate.to, assembly.listing.symbols.at(gate.to), cycleBound);
     if (!problem.empty()) {
         run.failure = name + problem;
         return run;
     }
-    run.cycles = to.cycles - from.cycles;
+    if (to->cycles < from->cycles) {
+        run.failure
+            = name + "gpsim counted fewer cycles at " + gate.to + " than at " + gate.from + ":" + Indented(output);
+        return run;
+    }
+    run.cycles = to->cycles - from->cycles;
     return run;
 }
 
@@ -296,7 +250,7 @@ GateCheckResult CheckGates(const GateCheck& check)
         return result;
     }
 
-    const ScratchFolder scratch;
+    const ScratchFolder scratch("gatecalc-verify-");
     if (scratch.Path().empty()) {
         result.failure = "no scratch folder for gpasm: " + scratch.Failure();
         return result;
@@ -304,12 +258,12 @@ GateCheckResult CheckGates(const GateCheck& check)
     const Assembly assembly = Assemble(gpasm, request, scratch.Path());
     if (!assembly.Succeeded()) {
         std::vector<std::string> errors;
-        for (const std::string& line : Lines(assembly.gpasm.output)) {
+        for (const std::string& line : OutputLines(assembly.gpasm.output)) {
             if (line.find("Error") != std::string::npos)
                 errors.push_back(line);
         }
         result.failure = "gpasm cannot assemble " + firmwareName + ":"
-            + Indented(errors.empty() ? Lines(assembly.gpasm.output) : errors);
+            + Indented(errors.empty() ? OutputLines(assembly.gpasm.output) : errors);
         return result;
     }
     if (assembly.listing.symbols.empty()) {

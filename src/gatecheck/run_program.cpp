@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #ifndef _WIN32
 #include <array>
@@ -14,6 +15,19 @@
 namespace gatecalc::cli {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> OutputLines(std::string_view output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in{std::string(output)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 #ifdef _WIN32
 

@@ -1,0 +1,113 @@
+// Reading what gpasm and gpsim write: the listing's words and symbol table,
+// and where gpsim says a run stopped. A line that is not quite the tool's
+// form is passed over; a number that does not fit is no number.
+
+#include "gpasm_listing.h"
+#include "gpsim_output.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gatecalc::cli {
+namespace {
+
+TEST(GpasmListing, WordsBeforeTheSymbolTableAndSymbolsInIt)
+{
+    const std::string listing
+        = "gpasm-1.5.2 #1325 (Jan  1 2024) firmware.asm   1-1-2026  12:00:00          PAGE  1\r\n"
+          "\r\n"
+          "LOC    OBJECT CODE    LINE  SOURCE TEXT\r\n"
+          "0000   3029           00008 start_gate movlw   T1\r\n"
+          "0001   2801           00009         goto    $\r\n"
+          "0002   3Fff           00010 lower-case hex is not gpasm's\r\n"
+          "03     3029           00011 a short address\r\n"
+          "SYMBOL TABLE\r\n"
+          "  LABEL                             VALUE\r\n"
+          "\r\n"
+          "end_gate                          00000059\r\n"
+          "T1\t00000029   \r\n"
+          "short_value                       0059\r\n"
+          "two_values                        00000001 00000002\r\n"
+          "lower_case                        0000005a\r\n"
+          "0004   3001           00012 in the symbol table, no word\r\n"
+          "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\r\n"
+          "0005   3002           00013 after it, a word again\r\n"
+          "late_symbol                       00000001\r\n";
+    const Listing read = ParseListing(listing);
+    EXPECT_EQ(read.words, (std::map<std::uint32_t, std::uint16_t>{{0, 0x3029}, {1, 0x2801}, {5, 0x3002}}));
+    EXPECT_EQ(read.symbols, (std::map<std::string, std::uint32_t>{{"end_gate", 0x59}, {"T1", 0x29}}));
+}
+
+// A name of any length is one line's worth of work, not a deep recursion.
+TEST(GpasmListing, VeryLongLines)
+{
+    const std::string name(200000, 'x');
+    const Listing read = ParseListing(std::string(200000, '0') + "\nSYMBOL TABLE\n" + name + " 0000FFFF\n");
+    EXPECT_TRUE(read.words.empty());
+    EXPECT_EQ(read.symbols, (std::map<std::string, std::uint32_t>{{name, 0xFFFF}}));
+}
+
+TEST(GpsimOutput, WhereTheRunStopped)
+{
+    const std::vector<std::string> output = OutputLines(
+        "gpsim - the GNU PIC Simulator\n"
+        "**gpsim> @gatecalc from   \n"
+        "pc = 0x41\n"
+        "100001 = 0x000186A1\n"
+        "@gatecalc to\r\n"
+        "  pc = 0xfFfF\r\n"
+        "18446744073709551615 = 0xFFFFFFFFFFFFFFFF\r\n");
+    const std::optional<GpsimStop> from = ReadGpsimStop(output, "from");
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->pc, 0x41U);
+    EXPECT_EQ(from->cycles, 100001U);
+    const std::optional<GpsimStop> to = ReadGpsimStop(output, "to");
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->pc, 0xFFFFU);
+    EXPECT_EQ(to->cycles, 18446744073709551615U);
+    EXPECT_EQ(
+        OutputLines(PrintStopCommands("from")), (std::vector<std::string>{"echo @gatecalc from", "pc", "cycles"}));
+}
+
+TEST(GpsimOutput, NoStopRatherThanAWrongOne)
+{
+    struct Case {
+        const char* name;
+        const char* output;
+    } cases[] = {
+        {"NoMark", "pc = 0x41\n100001 = 0x000186A1\n"},
+        {"OtherMark", "@gatecalc to\npc = 0x41\n100001 = 0x000186A1\n"},
+        {"MarkIsTheLastLine", "pc = 0x41\n100001 = 0x000186A1\n@gatecalc from\n"},
+        {"NoCycleLine", "@gatecalc from\npc = 0x41\n"},
+        {"NoPc", "@gatecalc from\npc = 41\n100001 = 0x000186A1\n"},
+        {"CyclesNotAtTheFront", "@gatecalc from\npc = 0x41\n cycles 100001 = 0x000186A1\n"},
+        {"CyclesWithoutHex", "@gatecalc from\npc = 0x41\n100001 = 0x\n"},
+        {"CyclesPast64Bits", "@gatecalc from\npc = 0x41\n18446744073709551616 = 0x10000000000000000\n"},
+        {"PcPast64Bits", "@gatecalc from\npc = 0x10000000000000000\n1 = 0x1\n"},
+        // The first mark counts, though a later one would read.
+        {"FirstMarkUnreadable", "@gatecalc from\nerror\n\n@gatecalc from\npc = 0x41\n1 = 0x1\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(ReadGpsimStop(OutputLines(c.output), "from")) << c.name;
+}
+
+TEST(GpsimOutput, VeryLongLines)
+{
+    const std::string digits(200000, '7');
+    EXPECT_FALSE(ReadGpsimStop({"@gatecalc from", "pc = 0x" + digits, digits + " = 0x1"}, "from"));
+    const std::string zeros(200000, '0');
+    const std::optional<GpsimStop> stop
+        = ReadGpsimStop({"@gatecalc from", "pc = 0x" + zeros + "41", zeros + "7 = 0x7"}, "from");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->pc, 0x41U);
+    EXPECT_EQ(stop->cycles, 7U);
+}
+
+} // namespace
+} // namespace gatecalc::cli
