@@ -82,6 +82,9 @@ bench: test-deps
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
+	@$(MAKE) --no-print-directory build-web
+	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) bench/web-calculate-ratio \
+	  build/bench/bench/gatecalc-calculate-timing build/web/bench/gatecalc-calculate-timing.js
 
 package: test-deps build
 	scripts/package
