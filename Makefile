@@ -24,7 +24,7 @@ run: build
 
 test: test-deps
 	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
-		test-cli-paths package-check
+		test-cli-paths package-check test-page
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -76,6 +76,7 @@ bench: test-deps
 	./build/bench/bench/gatecalc-bench
 	./build/bench/bench/gatecalc-cli-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
+	@$(MAKE) --no-print-directory bench-page
 
 package: test-deps build
 	scripts/package
@@ -84,6 +85,24 @@ package: test-deps build
 # and appstreamcli.
 package-check: test-deps build
 	scripts/package --lint
+
+# The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
+# from npm inlined), its tests in headless Chromium against the release
+# build's gatecalc-cli, and its figures. npm ci runs again only when
+# package-lock.json has changed.
+.PHONY: web-deps web test-page bench-page
+web-deps: test-deps
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+
+web: web-deps
+	@$(CMAKE) --preset web >/dev/null
+	@$(CMAKE) --build --preset web -j $(JOBS)
+
+test-page: web build
+	node --test --test-concurrency=1 tests/web/*.test.mjs
+
+bench-page: web
+	node bench/page-bench.mjs build/web
 
 clean:
 	rm -rf build
