@@ -23,7 +23,19 @@ after(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
-const cases = pageCases();
+// The table's cases, and some that matter on the page: the crystal text as
+// typed inside a message, a blank-led field, no solution on the VHF/UHF and
+// LCD projects.
+const cases = [...pageCases(), ...[
+  ['ratio_message_crystal_text', { xtal: ' 4.50', expected: '0' }],
+  ['vhf_uhf_not_found', { project: 3, xtal: '19.99' }],
+  ['lcd_not_found', { project: 10, xtal: '19.99' }],
+  ['lcd_crystal_low', { project: 11, xtal: '0.1', predivider: '7' }],
+].map(([name, inputs]) => ({
+  name,
+  inputs,
+  args: Object.entries(inputs).map(([option, value]) => `--${option}=${value}`),
+}))];
 
 test('the table holds every project and the cases that end a run early', () => {
   const projects = new Set(cases.map((c) => c.inputs.project ?? 0));

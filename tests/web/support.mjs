@@ -37,7 +37,11 @@ export async function launch({ lang = 'en-US' } = {}) {
       '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, `--lang=${lang}`],
     env: { ...process.env, LANG: `${lang.replace('-', '_')}.UTF-8`, LANGUAGE: lang },
   });
-  browser.on('disconnected', () => rmSync(profile, { recursive: true, force: true }));
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  };
   return browser;
 }
 

@@ -173,10 +173,14 @@ describe('in English', () => {
     await page.keyboard.press('Backspace');
     await page.keyboard.type('4');
     const shown = await calculate(page, {
+      // Alt+C as the keyboard sends it, with its character (puppeteer's
+      // keyboard drops the character of a key pressed with Alt).
       press: async () => {
-        await page.keyboard.down('Alt');
-        await page.keyboard.press('KeyC');
-        await page.keyboard.up('Alt');
+        const cdp = await page.createCDPSession();
+        const key = { modifiers: 1, key: 'c', code: 'KeyC', windowsVirtualKeyCode: 67 };
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: 'c', unmodifiedText: 'c', ...key });
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+        await cdp.detach();
       },
       close: 'Enter',
     });
@@ -207,8 +211,9 @@ describe('in English', () => {
   test('on a wide screen the controls keep the window\'s arrangement', async () => {
     const { page } = await openPage(browser, pageUrl, { width: 1280, height: 800 });
     const places = await page.$eval('#Panel1', (panel) => {
-      const origin = panel.getBoundingClientRect();
-      const scale = origin.width / 425;
+      const box = panel.getBoundingClientRect();
+      const origin = { left: box.left + panel.clientLeft, top: box.top + panel.clientTop };
+      const scale = parseFloat(getComputedStyle(panel).getPropertyValue('--u'));
       return Object.fromEntries(['cmbSelect', 'edtXtal', 'edtIF', 'edtObservedU', 'lbledtDivide', 'ledtT1', 'ledtZ',
         'btnCalculate'].map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
@@ -231,6 +236,12 @@ describe('in English', () => {
         await page.click('#btnCalculate');
         await page.waitForSelector('#msgBox[open]');
         await page.screenshot({ path: join(folder, `page-${width}x${height}-${scheme}.png`) });
+        // And once the run has ended: how the counters add up, and the files.
+        await page.click('#msgOk');
+        await page.waitForFunction(() => window.shownMessages.length === 2);
+        await page.click('#msgOk');
+        await page.waitForFunction(() => document.body.dataset.runs === '1');
+        await page.screenshot({ path: join(folder, `page-${width}x${height}-${scheme}-after-run.png`), fullPage: true });
         await page.close();
       }
     }
