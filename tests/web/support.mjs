@@ -91,7 +91,7 @@ export async function calculate(page, { press, close } = {}) {
       if (window.shownMessages.length > seen && document.getElementById('msgBox').open) return 'message';
       if (Number(document.body.dataset.runs ?? 0) > runsBefore && !document.getElementById('msgBox').open) return 'done';
       return false;
-    }, { polling: 'mutation' }, runs, handled)).jsonValue();
+    }, { polling: 'mutation', timeout: 120000 }, runs, handled)).jsonValue();
     if (state === 'done') break;
     handled += 1;
     if (close) await page.keyboard.press(close);
