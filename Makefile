@@ -4,7 +4,8 @@ CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
 .PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean \
-	build-portable build-arm64 build-windows test-portable test-arm64 test-windows test-cli-paths
+	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
+	test-cli-paths package-windows package-windows-check
 
 all: build
 
@@ -24,7 +25,7 @@ run: build
 
 test: test-deps
 	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
-		test-cli-paths package-check test-page
+		test-web test-cli-paths package-check package-windows-check test-page
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -36,8 +37,8 @@ test-asan: test-deps
 
 # The core and the command line on the other extended-precision path and
 # platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
-# (MinGW-w64) under wine.
-build-portable build-arm64 build-windows: build-%: test-deps
+# (MinGW-w64) under wine, WebAssembly (emscripten) under node.
+build-portable build-arm64 build-windows build-web: build-%: test-deps
 	@$(CMAKE) --preset $* >/dev/null
 	@$(CMAKE) --build --preset $* -j $(JOBS)
 
@@ -51,14 +52,18 @@ test-arm64: build-arm64
 test-windows: build-windows
 	$(CTEST) --preset windows
 
-# gatecalc-cli of all four builds on one table of inputs: the same files,
+test-web: build-web
+	$(CTEST) --preset web -j $(JOBS)
+
+# gatecalc-cli of all five builds on one table of inputs: the same files,
 # output and exit status everywhere.
-test-cli-paths: build build-portable build-arm64 build-windows
+test-cli-paths: build build-portable build-arm64 build-windows build-web
 	tests/platforms/compare-cli-paths tests/platforms/cli-cases.tsv \
 	  "native||build/release/src/cli/gatecalc-cli" \
 	  "portable||build/portable/src/cli/gatecalc-cli" \
 	  "arm64|qemu-aarch64|build/arm64/src/cli/gatecalc-cli" \
-	  "windows|cmake/run-wine|build/windows/src/cli/gatecalc-cli.exe"
+	  "windows|cmake/run-wine|build/windows/src/cli/gatecalc-cli.exe" \
+	  "web|node|build/web/src/cli/gatecalc-cli.js"
 
 # A short pass of every fuzz target over the checked-in seed corpus.
 fuzz-smoke: test-deps
@@ -86,6 +91,15 @@ package: test-deps build
 package-check: test-deps build
 	scripts/package --lint
 
+# The zip for Windows users: build/windows/gatecalc-cli-<version>-win64.zip.
+package-windows: build-windows
+	scripts/package-windows
+
+# That zip unpacked into an empty folder and run from there under wine, beside
+# the native gatecalc-cli: the same version, output and include files.
+package-windows-check: build build-windows
+	scripts/package-windows --check build/release/src/cli/gatecalc-cli
+
 # The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
 # from npm inlined), its tests in headless Chromium against the release
 # build's gatecalc-cli, and its figures. npm ci runs again only when
@@ -94,9 +108,10 @@ package-check: test-deps build
 web-deps: test-deps
 	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
 
-web: web-deps
-	@$(CMAKE) --preset web >/dev/null
-	@$(CMAKE) --build --preset web -j $(JOBS)
+# The web preset builds the page too, which inlines fflate from node_modules.
+build-web: web-deps
+
+web: build-web
 
 test-page: web build
 	node --test --test-concurrency=1 tests/web/*.test.mjs

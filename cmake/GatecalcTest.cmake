@@ -9,8 +9,9 @@ function(gatecalc_add_test name)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   gatecalc_warnings(${name})
+  gatecalc_node_program(${name})
   if(CMAKE_CROSSCOMPILING)
-    # One run of the whole executable under the emulator (qemu, wine): starting
+    # One run of the whole executable under the emulator (qemu, wine, node): starting
     # it once per test would cost more than the tests.
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)

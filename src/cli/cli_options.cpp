@@ -144,7 +144,7 @@ constexpr auto kOptions = std::to_array<Option>({
 
 const Option* FindOption(std::string_view name)
 {
-    const auto found = std::ranges::find_if(kOptions, [name](const Option& option) {
+    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [name](const Option& option) {
         return name == option.Long || (option.Short != '\0' && name.size() == 2 && name[1] == option.Short);
     });
     return found == kOptions.end() ? nullptr : &*found;
@@ -160,7 +160,7 @@ bool LooksLikeOption(std::string_view arg)
 
 bool AllDigits(std::string_view text)
 {
-    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // --gate and --processor belong to --verify, and a project has one gate for
@@ -245,7 +245,8 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         const std::string_view name = arg.substr(0, split);
         const bool inlineValue = split != std::string_view::npos;
 
-        const auto textOption = std::ranges::find(kTextOptions, name, &TextOption::Name);
+        const auto textOption = std::find_if(kTextOptions.begin(), kTextOptions.end(),
+            [name](const TextOption& candidate) { return candidate.Name == name; });
         const Option* option = textOption == kTextOptions.end() ? FindOption(name) : nullptr;
         if (textOption == kTextOptions.end() && option == nullptr)
             return UsageError{"unknown option " + Quoted(longForm ? name : arg)};

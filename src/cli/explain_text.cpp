@@ -1,20 +1,10 @@
 #include "run_report.h"
 #include "search.h"
-
-#include <array>
-#include <charconv>
+#include "shortest_text.h"
 
 namespace gatecalc::cli {
 
 namespace {
-
-// The shortest text that reads back as the same double: 4, 0.1, 1.0001.
-std::string Shortest(double value)
-{
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc{} ? std::string(buffer.data(), end) : std::string("?");
-}
 
 std::string Counter(bool found, std::uint8_t value, const char* name)
 {
@@ -66,14 +56,14 @@ std::string ExplainText(const std::vector<PassRecord>& passes)
     for (const PassRecord& pass : passes) {
         const std::string target = std::to_string(pass.Target);
         text += std::string(PassName(pass.Kind)) + ":\n";
-        text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + Shortest(pass.Crystal)
-            + " MHz * " + Shortest(pass.Ratio) + " (ratio) = " + target + " cycles\n";
+        text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + ShortestText(pass.Crystal)
+            + " MHz * " + ShortestText(pass.Ratio) + " (ratio) = " + target + " cycles\n";
         if (pass.Result.Found)
             text += "  formula: " + FormulaText(pass) + " = " + std::to_string(CountOf(pass)) + "\n";
         else
             text += "  formula: " + FormulaText(pass) + " = " + target + " has no solution\n";
-        text += "  gate:    " + target + " cycles * 4 / " + Shortest(pass.Crystal)
-            + " MHz = " + Shortest(GateSeconds(pass.Target, pass.Crystal)) + " s\n";
+        text += "  gate:    " + target + " cycles * 4 / " + ShortestText(pass.Crystal)
+            + " MHz = " + ShortestText(GateSeconds(pass.Target, pass.Crystal)) + " s\n";
     }
     return text;
 }

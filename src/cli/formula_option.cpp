@@ -31,7 +31,7 @@ constexpr std::uint64_t kLargestTarget = std::numeric_limits<std::uint32_t>::max
 // A plain decimal number that fits a 32-bit signed integer: no sign, no blank.
 std::optional<std::int32_t> WholeNumber(std::string_view text)
 {
-    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -126,7 +126,7 @@ bool IsPlainLabel(std::string_view text)
 {
     const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
     return !text.empty() && (std::isalpha(static_cast<unsigned char>(text.front())) != 0 || text.front() == '_')
-        && std::ranges::all_of(text, wordChar);
+        && std::all_of(text.begin(), text.end(), wordChar);
 }
 
 std::optional<GateLabels> ParseGateLabels(std::string_view text)
@@ -161,7 +161,7 @@ Assembly Assemble(const fs::path& gpasm, const AssembleRequest& request, const f
     const fs::path firmware = fs::absolute(request.firmware);
     std::vector<fs::path> includes;
     const auto addInclude = [&includes](const fs::path& include) {
-        if (std::ranges::find(includes, include) == includes.end())
+        if (std::find(includes.begin(), includes.end(), include) == includes.end())
             includes.push_back(include);
     };
     for (const fs::path& include : request.includeFolders)
@@ -265,8 +265,11 @@ GateCheckResult CheckGates(const GateCheck& check)
         result.failure = "--verify needs at least one --gate FROM:TO";
         return result;
     }
-#ifdef _WIN32
+#if defined(_WIN32)
     result.failure = "--verify is not supported on Windows: it runs gpasm and gpsim as POSIX processes";
+    return result;
+#elif defined(__EMSCRIPTEN__)
+    result.failure = "--verify is not supported in WebAssembly: it cannot start gpasm and gpsim";
     return result;
 #endif
     const fs::path gpasm = FindProgram("gpasm");

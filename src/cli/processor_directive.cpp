@@ -31,7 +31,7 @@ std::vector<std::string_view> Words(std::string_view line)
         line = Trimmed(line);
         if (line.empty())
             return words;
-        const auto end = std::ranges::find_if(line, IsBlank);
+        const auto end = std::find_if(line.begin(), line.end(), IsBlank);
         const auto length = static_cast<std::size_t>(end - line.begin());
         words.push_back(line.substr(0, length));
         line.remove_prefix(length);
@@ -96,8 +96,9 @@ std::optional<std::string> ProcessorDirective(std::string_view source)
 
 bool IsProcessorName(std::string_view name)
 {
-    return !name.empty()
-        && std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+    });
 }
 
 } // namespace gatecalc::cli

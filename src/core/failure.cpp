@@ -1,8 +1,56 @@
 #include "failure.h"
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
 namespace gatecalc {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly numbers the system's errors its own way; the failure text
+// carries Linux's number, as every other POSIX build writes it.
+int SystemErrorNumber(int error)
+{
+    constexpr std::array<std::pair<int, int>, 22> kLinuxNumbers{{
+        {EIO, 5},
+        {ENXIO, 6},
+        {EBADF, 9},
+        {EAGAIN, 11},
+        {ENOMEM, 12},
+        {EBUSY, 16},
+        {EEXIST, 17},
+        {EXDEV, 18},
+        {ENODEV, 19},
+        {EISDIR, 21},
+        {EINVAL, 22},
+        {ETXTBSY, 26},
+        {EFBIG, 27},
+        {ENOSPC, 28},
+        {ESPIPE, 29},
+        {EMLINK, 31},
+        {EPIPE, 32},
+        {ENOSYS, 38},
+        {ENOTEMPTY, 39},
+        {ELOOP, 40},
+        {EOPNOTSUPP, 95},
+        {EDQUOT, 122},
+    }};
+    for (const auto& [own, linuxNumber] : kLinuxNumbers) {
+        if (own == error)
+            return linuxNumber;
+    }
+    return error;
+}
+#else
+int SystemErrorNumber(int error)
+{
+    return error;
+}
+#endif
+
+} // namespace
 
 CalcFailure CalcFailure::Conversion(std::string_view fieldText)
 {
@@ -52,7 +100,7 @@ CalcFailure CalcFailure::InputOutput(int systemError)
         text = "File access denied";
         break;
     default:
-        text = "I/O error " + std::to_string(systemError);
+        text = "I/O error " + std::to_string(SystemErrorNumber(systemError));
         break;
     }
     return {FailureKind::InputOutput, std::move(text)};

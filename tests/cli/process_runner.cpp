@@ -95,10 +95,17 @@ void CreateChildPipe(HANDLE& readEnd, HANDLE& writeEnd)
         throw std::runtime_error("CreatePipe failed");
 }
 
-} // namespace
+// A child started with its output on pipes of ours; started false when
+// CreateProcess failed.
+struct Child {
+    bool started = false;
+    PROCESS_INFORMATION process{};
+    HANDLE outRead = nullptr;
+    HANDLE errRead = nullptr;
+};
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
+Child StartChild(const std::string& program, const std::vector<std::string>& args,
+    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment, DWORD flags)
 {
     std::string commandLine = QuotedArgument(program);
     for (const std::string& argument : args)
@@ -106,12 +113,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     std::string environment = ChildEnvironmentBlock(localeEnvironment);
     const std::string directory = workingDirectory.string();
 
-    HANDLE outRead = nullptr;
+    Child child;
     HANDLE outWrite = nullptr;
-    HANDLE errRead = nullptr;
     HANDLE errWrite = nullptr;
-    CreateChildPipe(outRead, outWrite);
-    CreateChildPipe(errRead, errWrite);
+    CreateChildPipe(child.outRead, outWrite);
+    CreateChildPipe(child.errRead, errWrite);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -119,28 +125,62 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
-    PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-        environment.data(), directory.c_str(), &startup, &process);
+    child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                        environment.data(), directory.c_str(), &startup, &child.process)
+        != FALSE;
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
-    if (!started) {
-        ::CloseHandle(outRead);
-        ::CloseHandle(errRead);
-        return {};
+    if (!child.started) {
+        ::CloseHandle(child.outRead);
+        ::CloseHandle(child.errRead);
     }
+    return child;
+}
 
+// Reads the child's output until it closes it and waits for its end.
+ProcessResult FinishChild(const Child& child)
+{
+    if (!child.started)
+        return {};
     // Both pipes are read at once, so neither can fill up and block the child.
     ProcessResult result;
-    std::thread errReader([&] { result.Stderr = WithLineFeeds(ReadAll(errRead)); });
-    result.Stdout = WithLineFeeds(ReadAll(outRead));
+    std::thread errReader([&] { result.Stderr = WithLineFeeds(ReadAll(child.errRead)); });
+    result.Stdout = WithLineFeeds(ReadAll(child.outRead));
     errReader.join();
-    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::WaitForSingleObject(child.process.hProcess, INFINITE);
     DWORD status = 0;
-    result.ExitStatus = ::GetExitCodeProcess(process.hProcess, &status) ? static_cast<int>(status) : -1;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    result.ExitStatus = ::GetExitCodeProcess(child.process.hProcess, &status) ? static_cast<int>(status) : -1;
+    ::CloseHandle(child.process.hThread);
+    ::CloseHandle(child.process.hProcess);
     return result;
+}
+
+} // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+    const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
+{
+    return FinishChild(StartChild(program, args, workingDirectory, localeEnvironment, 0));
+}
+
+std::vector<ProcessResult> RunProcessesTogether(
+    const std::vector<std::vector<std::string>>& commands, const std::filesystem::path& workingDirectory)
+{
+    std::vector<Child> children;
+    for (const std::vector<std::string>& command : commands)
+        children.push_back(
+            StartChild(command.front(), {command.begin() + 1, command.end()}, workingDirectory, {}, CREATE_SUSPENDED));
+    for (const Child& child : children) {
+        if (child.started)
+            ::ResumeThread(child.process.hThread);
+    }
+    std::vector<ProcessResult> results(children.size());
+    std::vector<std::thread> finishers;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        finishers.emplace_back([&, i] { results[i] = FinishChild(children[i]); });
+    for (std::thread& finisher : finishers)
+        finisher.join();
+    return results;
 }
 
 #else

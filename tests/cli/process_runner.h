@@ -18,4 +18,11 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
     const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment = {});
 
+#ifdef _WIN32
+// Starts each command (program and arguments) suspended in the given
+// directory, lets all of them go at once and waits for every one.
+std::vector<ProcessResult> RunProcessesTogether(
+    const std::vector<std::vector<std::string>>& commands, const std::filesystem::path& workingDirectory);
+#endif
+
 } // namespace gatecalc::testing

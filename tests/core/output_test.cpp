@@ -170,6 +170,7 @@ std::string FailureTextOf(const std::function<void()>& action)
 TEST(IncludeFileFaults, AFolderTheUserCannotWriteTo)
 {
     GATECALC_SKIP_ON_WINDOWS("a read-only folder on Windows still takes new files");
+    GATECALC_SKIP_WITHOUT_UNPRIVILEGED_USER();
     const ScratchDirectory scratch;
     std::filesystem::create_directory("locked");
     std::filesystem::permissions("locked",
@@ -186,6 +187,7 @@ TEST(IncludeFileFaults, AFolderTheUserCannotWriteTo)
 TEST(IncludeFileFaults, AnUnwritableFileFromAnEarlierRunStaysAsItWas)
 {
     GATECALC_SKIP_ON_WINDOWS("wine keeps the read-only attribute as a permission bit, which root may ignore");
+    GATECALC_SKIP_WITHOUT_UNPRIVILEGED_USER();
     const ScratchDirectory scratch;
     WriteFile("t1234led.inc", "earlier\r\n");
     std::filesystem::permissions(

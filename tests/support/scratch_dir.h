@@ -122,4 +122,16 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& action
 #define GATECALC_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
 #endif
 
+// AsUnprivilegedUser forks to drop root's privileges; a test program under
+// node cannot start a process, so as root there the test cannot be made.
+#ifdef __EMSCRIPTEN__
+#define GATECALC_SKIP_WITHOUT_UNPRIVILEGED_USER()                                                                      \
+    do {                                                                                                               \
+        if (::geteuid() == 0)                                                                                          \
+            GTEST_SKIP() << "under node, root cannot run the test as another user";                                    \
+    } while (false)
+#else
+#define GATECALC_SKIP_WITHOUT_UNPRIVILEGED_USER() static_cast<void>(0)
+#endif
+
 } // namespace gatecalc::testing

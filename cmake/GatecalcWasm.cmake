@@ -1,0 +1,17 @@
+# WebAssembly with emscripten. A CalcFailure is a C++ exception, which
+# emscripten does not catch unless asked to: exceptions are on for every target.
+if(EMSCRIPTEN)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+
+# gatecalc_node_program(target): a program that runs under node as a native
+# one does: on the machine's file system and current folder (NODERAWFS), with
+# its exit status, and with the wasm inside the .js file (node 20's fetch
+# cannot load emscripten 3.1.6's separate .wasm file). No-op elsewhere.
+function(gatecalc_node_program target)
+  if(EMSCRIPTEN)
+    target_link_options(${target} PRIVATE
+      -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+  endif()
+endfunction()
