@@ -125,37 +125,54 @@ export async function resultFields(page) {
 // download link of #fileList (and "Download all" with zip) and returns
 // { name: Buffer } of what the browser saved.
 export async function downloadFiles(page, { zip = false } = {}) {
-  const folder = scratchDir('downloads');
-  const session = await page.browser().target().createCDPSession();
-  try {
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
-    const selectors = zip ? ['#downloadAll']
-      : (await page.$$eval('#fileList a[download]', (links) => links.map((link) => link.download)))
-        .map((name) => `#fileList a[download="${name}"]`);
-    const files = {};
-    for (const selector of selectors) {
-      const done = new Promise((resolveDone, reject) => {
-        let name = null;
-        const begin = (event) => { name = event.suggestedFilename; };
-        const progress = (event) => {
-          if (event.state === 'inProgress') return;
-          session.off('Browser.downloadWillBegin', begin);
-          session.off('Browser.downloadProgress', progress);
-          if (event.state === 'completed') resolveDone({ name, guid: event.guid });
-          else reject(new Error(`download of ${selector} ${event.state}`));
-        };
-        session.on('Browser.downloadWillBegin', begin);
-        session.on('Browser.downloadProgress', progress);
-      });
-      await page.click(selector);
-      const { name, guid } = await done;
-      files[name] = readFileSync(join(folder, guid));
-    }
-    return files;
-  } finally {
-    await session.detach();
-    rmSync(folder, { recursive: true, force: true });
+  const { session, folder } = await downloadSession(page.browser());
+  const selectors = zip ? ['#downloadAll']
+    : (await page.$$eval('#fileList a[download]', (links) => links.map((link) => link.download)))
+      .map((name) => `#fileList a[download="${name}"]`);
+  const files = {};
+  for (const selector of selectors) {
+    const done = new Promise((resolveDone, reject) => {
+      let begun = null;
+      const finished = new Map(); // a download's events may come in either order
+      const settle = () => {
+        const state = begun && finished.get(begun.guid);
+        if (!state) return;
+        session.off('Browser.downloadWillBegin', begin);
+        session.off('Browser.downloadProgress', progress);
+        if (state === 'completed') resolveDone({ name: begun.suggestedFilename, guid: begun.guid });
+        else reject(new Error(`download from ${selector} ${state}`));
+      };
+      const begin = (event) => { begun = event; settle(); };
+      const progress = (event) => {
+        if (event.state !== 'inProgress') finished.set(event.guid, event.state);
+        settle();
+      };
+      session.on('Browser.downloadWillBegin', begin);
+      session.on('Browser.downloadProgress', progress);
+      setTimeout(() => reject(new Error(`no download from ${selector}`)), 60000).unref();
+    });
+    // From the keyboard: the link's place on the page does not matter.
+    await page.focus(selector);
+    await page.keyboard.press('Enter');
+    const { name, guid } = await done;
+    files[name] = readFileSync(join(folder, guid));
+    rmSync(join(folder, guid));
   }
+  return files;
+}
+
+// One session for the downloads of each browser, set up once: the browser
+// saves every download under its own name (a GUID) in a folder of its own.
+const downloadSessions = new WeakMap();
+async function downloadSession(browser) {
+  if (!downloadSessions.has(browser)) {
+    const folder = scratchDir('downloads');
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
+    browser.on('disconnected', () => rmSync(folder, { recursive: true, force: true }));
+    downloadSessions.set(browser, { session, folder });
+  }
+  return downloadSessions.get(browser);
 }
 
 // gatecalc-cli in the folder given, with --json; returns the report and the
