@@ -25,7 +25,7 @@ run: build
 
 test: test-deps
 	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
-		test-web test-cli-paths package-check package-windows-check
+		test-web test-cli-paths package-check package-windows-check test-page
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -85,6 +85,7 @@ bench: test-deps
 	@$(MAKE) --no-print-directory build-web
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) bench/web-calculate-ratio \
 	  build/bench/bench/gatecalc-calculate-timing build/web/bench/gatecalc-calculate-timing.js
+	@$(MAKE) --no-print-directory bench-page
 
 package: test-deps build
 	scripts/package
@@ -102,6 +103,25 @@ package-windows: build-windows
 # the native gatecalc-cli: the same version, output and include files.
 package-windows-check: build build-windows
 	scripts/package-windows --check build/release/src/cli/gatecalc-cli
+
+# The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
+# from npm inlined), its tests in headless Chromium against the release
+# build's gatecalc-cli, and its figures. npm ci runs again only when
+# package-lock.json has changed.
+.PHONY: web-deps web test-page bench-page
+web-deps: test-deps
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+
+# The web preset builds the page too, which inlines fflate from node_modules.
+build-web: web-deps
+
+web: build-web
+
+test-page: web build
+	node --test --test-concurrency=1 tests/web/*.test.mjs
+
+bench-page: web
+	node bench/page-bench.mjs build/web
 
 clean:
 	rm -rf build

@@ -1,0 +1,72 @@
+// The page's figures, each against a reference measured in the same run:
+// - Page ready: the time from navigation until Calculate can be pressed, in
+//   headless Chromium, against the same page without the core;
+// - Size: gatecalc.html and what takes the room in it.
+//
+//   node bench/page-bench.mjs [build/web]
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launch } from '../tests/web/support.mjs';
+
+const buildDir = resolve(process.argv[2] ?? 'build/web');
+const withCore = join(buildDir, 'gatecalc.html');
+const withoutCore = join(buildDir, 'src/web/gatecalc-without-core.html');
+const rounds = Number(process.env.PAGE_BENCH_ROUNDS ?? 15);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// Milliseconds from the start of navigation to the page's "gatecalc-ready" mark.
+async function readyTime(browser, file) {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('html[data-ready]');
+  const time = await page.evaluate(() => performance.getEntriesByName('gatecalc-ready')[0].startTime);
+  await page.close();
+  return time;
+}
+
+const browser = await launch();
+try {
+  await readyTime(browser, withCore); // the first opening warms the disk cache
+  await readyTime(browser, withoutCore);
+  const core = [];
+  const reference = [];
+  for (let i = 0; i < rounds; ++i) {
+    core.push(await readyTime(browser, withCore));
+    reference.push(await readyTime(browser, withoutCore));
+  }
+  const ratio = median(core) / median(reference);
+  console.log(`Page ready (median of ${rounds}): ${median(core).toFixed(1)} ms with the core, `
+    + `${median(reference).toFixed(1)} ms without; ratio ${ratio.toFixed(2)}`);
+} finally {
+  await browser.close();
+}
+
+// What takes the room in gatecalc.html.
+const html = readFileSync(withCore, 'utf8');
+const scripts = [...html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)];
+const style = /<style>([\s\S]*?)<\/style>/.exec(html)[1];
+const [fflateJs, coreJs, wasmBlock, pageJs] = scripts.map((m) => m[2]);
+const wasm = wasmBlock.replace(/\s/g, '');
+const parts = [
+  ['core (WebAssembly, gzip, base64)', wasmBlock.length],
+  ['core loader (emscripten JS)', coreJs.length],
+  ['fflate (zip, gunzip)', fflateJs.length],
+  ['page script', pageJs.length],
+  ['style', style.length],
+];
+const total = Buffer.byteLength(html);
+parts.push(['HTML and the rest', total - parts.reduce((sum, [, size]) => sum + size, 0)]);
+console.log(`Size: gatecalc.html ${total} bytes (${(total / 1024).toFixed(0)} KiB, limit 1024 KiB)`);
+for (const [name, size] of parts) console.log(`  ${String(size).padStart(8)}  ${name}`);
+console.log(`  (the WebAssembly: ${Math.round(wasm.length * 3 / 4)} bytes gzipped, `
+  + `${readFileSync(join(buildDir, 'src/web/gatecalc-page.wasm')).length} bytes as built)`);
+if (total >= 1024 * 1024) {
+  console.error('page-bench: gatecalc.html is 1 MiB or more');
+  process.exitCode = 1;
+}

@@ -1,0 +1,51 @@
+// Puts the page together as one file: the HTML with its style, fflate's
+// browser build, the core's loader and the page's script inlined, and the
+// core's WebAssembly gzipped and base64-encoded in a data block.
+//
+//   node build-page.mjs --html page.html --css page.css --script page.js
+//     --fflate fflate/umd/index.js [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
+//     --out gatecalc.html
+//
+// Without --core-js and --core-wasm the page is built without the core (the
+// reference of the page-ready benchmark).
+import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+
+function options(argv) {
+  const result = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument: ${argv[i]}`);
+    result[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const required of ['html', 'css', 'script', 'fflate', 'out']) {
+    if (!result[required]) throw new Error(`--${required} is missing`);
+  }
+  if (!result['core-js'] !== !result['core-wasm']) throw new Error('--core-js and --core-wasm go together');
+  return result;
+}
+
+// A script or style inlined into the HTML must not end its element early.
+function inlinable(name, text, element) {
+  if (new RegExp(`</${element}|<!--`, 'i').test(text)) throw new Error(`${name} cannot be inlined: it holds </${element} or <!--`);
+  return text;
+}
+
+function fill(template, marker, text) {
+  const parts = template.split(marker);
+  if (parts.length !== 2) throw new Error(`the page template must hold ${marker} once`);
+  return parts[0] + text + parts[1];
+}
+
+const o = options(process.argv.slice(2));
+let page = readFileSync(o.html, 'utf8');
+page = fill(page, '@PAGE_CSS@', inlinable(o.css, readFileSync(o.css, 'utf8'), 'style'));
+page = fill(page, '@FFLATE_JS@', inlinable(o.fflate, readFileSync(o.fflate, 'utf8'), 'script'));
+page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'), 'script'));
+let core = '';
+if (o['core-js']) {
+  const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
+  core = `<script>\n${inlinable(o['core-js'], readFileSync(o['core-js'], 'utf8'), 'script')}\n</script>\n`
+    + `<script id="coreWasm" type="application/octet-stream">\n${wasm.replace(/.{1,120}/g, '$&\n')}</script>`;
+}
+page = fill(page, '@CORE@', core);
+writeFileSync(o.out, page);

@@ -1,0 +1,284 @@
+// The page's script: hands the page's fields, result fields, cursor and
+// message box to the core (compiled to WebAssembly) as its window services,
+// runs Calculate, and then lists the files of the page's own folder. Nothing
+// here computes what the core computes.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+
+  // In the order of the core's InputField and ResultField.
+  const inputIds = ['edtXtal', 'edtIF', 'edtExpected', 'edtObserved', 'edtExpectedU', 'edtObservedU', 'lbledtDivide'];
+  const resultIds = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
+  // The link's keys for the inputs, as gatecalc-cli names them.
+  const fragmentKeys = {
+    xtal: 'edtXtal', if: 'edtIF', expected: 'edtExpected', observed: 'edtObserved',
+    expected_uhf: 'edtExpectedU', observed_uhf: 'edtObservedU', predivider: 'lbledtDivide',
+  };
+  const startValues = Object.fromEntries(Object.values(fragmentKeys).map((id) => [id, $(id).defaultValue]));
+
+  const select = $('cmbSelect');
+  const button = $('btnCalculate');
+
+  // The application's title: the page file's name up to its first ".", the
+  // first character as it is and the rest in lower case.
+  function applicationTitle() {
+    const file = decodeURIComponent(location.pathname.slice(location.pathname.lastIndexOf('/') + 1));
+    const name = file.split('.')[0];
+    return name ? name[0] + name.slice(1).toLowerCase() : 'Gatecalc';
+  }
+  $('msgTitle').textContent = applicationTitle();
+
+  // The decimal symbol of the browser's language, where the window takes the desktop's.
+  function decimalSymbol() {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    return part ? part.value : '.';
+  }
+
+  // --- Message box ---------------------------------------------------------
+
+  const box = $('msgBox');
+  let closeMessage = null;
+  box.addEventListener('close', () => {
+    const done = closeMessage;
+    closeMessage = null;
+    if (done) done();
+  });
+  $('msgOk').addEventListener('click', () => box.close());
+
+  // Shows the text in the modal box and resolves once it has been closed
+  // (OK, Enter or Esc).
+  function showMessage(text, kind) {
+    return new Promise((resolve) => {
+      $('msgText').textContent = text;
+      if (kind) box.dataset.kind = kind;
+      else delete box.dataset.kind;
+      closeMessage = resolve;
+      box.showModal();
+      $('msgOk').focus();
+    });
+  }
+
+  // --- The link: project and field texts in the fragment -------------------
+
+  // The inputs a fragment carries, or null when it is not one of ours.
+  function settingsOf(fragment) {
+    const text = fragment.replace(/^#/, '');
+    if (text === '') return null;
+    const settings = {};
+    for (const part of text.split('&')) {
+      const equals = part.indexOf('=');
+      if (equals < 0) return null;
+      const key = part.slice(0, equals);
+      let value;
+      try {
+        value = decodeURIComponent(part.slice(equals + 1).replace(/\+/g, ' '));
+      } catch {
+        return null;
+      }
+      if (Object.hasOwn(settings, key)) return null;
+      if (key === 'project') {
+        if (!/^(0|[1-9][0-9]?)$/.test(value) || Number(value) >= select.options.length) return null;
+      } else if (!Object.hasOwn(fragmentKeys, key)) {
+        return null;
+      }
+      settings[key] = value;
+    }
+    return settings;
+  }
+
+  function applyFragment() {
+    const settings = settingsOf(location.hash);
+    if (!settings) return;
+    select.selectedIndex = settings.project !== undefined ? Number(settings.project) : 0;
+    for (const [key, id] of Object.entries(fragmentKeys)) {
+      if (settings[key] !== undefined) $(id).value = settings[key];
+      else if (key === 'predivider') $(id).value = predividerText(select.selectedIndex);
+      else $(id).value = startValues[id];
+    }
+  }
+
+  function updateFragment() {
+    const params = new URLSearchParams();
+    params.set('project', String(select.selectedIndex));
+    for (const [key, id] of Object.entries(fragmentKeys)) params.set(key, $(id).value);
+    history.replaceState(null, '', '#' + params.toString());
+  }
+
+  // --- Files ---------------------------------------------------------------
+
+  let fileLinks = [];
+  let folderHandle = null;
+
+  // The files of the page's folder, by name, with their bytes.
+  function folderFiles(core) {
+    const folder = core.FS.cwd();
+    return core.FS.readdir(folder)
+      .filter((name) => name !== '.' && name !== '..' && core.FS.isFile(core.FS.stat(folder + '/' + name).mode))
+      .sort()
+      .map((name) => ({ name, bytes: core.FS.readFile(folder + '/' + name) }));
+  }
+
+  function listFiles(files) {
+    for (const url of fileLinks) URL.revokeObjectURL(url);
+    fileLinks = [];
+    const list = $('fileList');
+    list.replaceChildren();
+    for (const file of files) {
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      fileLinks.push(url);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = file.name;
+      link.textContent = file.name;
+      const item = document.createElement('li');
+      item.append(link, ` (${file.bytes.length} bytes)`);
+      list.append(item);
+    }
+    const all = $('downloadAll');
+    all.hidden = files.length === 0;
+    if (files.length > 0) {
+      const zip = fflate.zipSync(Object.fromEntries(files.map((f) => [f.name, f.bytes])), { level: 6 });
+      const url = URL.createObjectURL(new Blob([zip], { type: 'application/zip' }));
+      fileLinks.push(url);
+      all.href = url;
+    } else {
+      all.removeAttribute('href');
+    }
+  }
+
+  // Writes every file of the set into the chosen folder; returns the text of
+  // the failure, or null.
+  async function writeIntoFolder(files) {
+    let current = '';
+    try {
+      if ((await folderHandle.queryPermission({ mode: 'readwrite' })) !== 'granted'
+          && (await folderHandle.requestPermission({ mode: 'readwrite' })) !== 'granted') {
+        return `Cannot write into the folder "${folderHandle.name}": permission denied`;
+      }
+      for (const file of files) {
+        current = file.name;
+        const handle = await folderHandle.getFileHandle(file.name, { create: true });
+        const writable = await handle.createWritable();
+        try {
+          await writable.write(file.bytes);
+        } finally {
+          await writable.close();
+        }
+      }
+      return null;
+    } catch (error) {
+      return `Cannot write "${current}" into the folder "${folderHandle.name}": ${error.message || error.name}`;
+    }
+  }
+
+  async function chooseFolder() {
+    try {
+      folderHandle = await window.showDirectoryPicker({ id: 'gatecalc-firmware', mode: 'readwrite' });
+      $('folderName').textContent = `Every run that writes files writes them into "${folderHandle.name}" too.`;
+    } catch (error) {
+      if (error.name !== 'AbortError') await showMessage(String(error.message || error.name), 'failure');
+    }
+  }
+
+  // --- The core ------------------------------------------------------------
+
+  let core = null;
+  let running = false;
+
+  function text(pointer) {
+    return core.UTF8ToString(pointer);
+  }
+  function predividerText(row) {
+    return core ? text(core._gatecalc_page_predivider_text(row)) : '1';
+  }
+
+  const pageServices = {
+    fieldText: (field) => $(inputIds[field]).value,
+    selectedRow: () => select.selectedIndex,
+    setResultField: (field, value) => { $(resultIds[field]).value = value; },
+    // Lets the browser paint and handle what is queued, then goes on.
+    repaint: () => new Promise((resolve) => setTimeout(resolve, 0)),
+    currentCursor: () => (document.body.hasAttribute('data-busy') ? 1 : 0),
+    setCursor: (cursor) => document.body.toggleAttribute('data-busy', cursor === 1),
+    showMessage: (message) => showMessage(message, null),
+    decimalSymbol,
+  };
+
+  async function btnCalculateClick() {
+    if (!core || running) return; // never a second run inside a running one
+    running = true;
+    try {
+      await core.ccall('gatecalc_page_calculate', 'number', [], [], { async: true });
+      const explain = text(core._gatecalc_page_explain_text());
+      $('explainText').textContent = explain;
+      $('explain').hidden = explain === '';
+      const files = folderFiles(core);
+      listFiles(files);
+      const failure = text(core._gatecalc_page_failure_text());
+      if (failure !== '') await showMessage(failure, 'failure');
+      if (folderHandle && core._gatecalc_page_files_written() > 0) {
+        const problem = await writeIntoFolder(files);
+        if (problem) await showMessage(core.ccall('gatecalc_page_failure_message', 'string', ['string'], [problem]), 'failure');
+      }
+    } finally {
+      running = false;
+      // How many runs have ended, message boxes included.
+      document.body.dataset.runs = String(Number(document.body.dataset.runs ?? 0) + 1);
+    }
+  }
+
+  function cmbSelectChange() {
+    $('lbledtDivide').value = predividerText(select.selectedIndex);
+    updateFragment();
+  }
+
+  async function loadCore() {
+    const data = $('coreWasm');
+    if (!data || typeof createGatecalcModule !== 'function') return null;
+    const packed = Uint8Array.from(atob(data.textContent.trim()), (c) => c.charCodeAt(0));
+    return createGatecalcModule({
+      wasmBinary: fflate.gunzipSync(packed),
+      pageServices,
+      print: (line) => console.log(line),
+      printErr: (line) => console.error(line),
+    });
+  }
+
+  function formCreate() {
+    const rows = core._gatecalc_page_row_count();
+    select.replaceChildren();
+    for (let row = 0; row < rows; ++row) {
+      const option = document.createElement('option');
+      option.value = String(row);
+      option.textContent = text(core._gatecalc_page_caption(row));
+      select.append(option);
+    }
+    select.selectedIndex = 0;
+    applyFragment();
+    button.disabled = false;
+    performance.mark('gatecalc-ready');
+    document.documentElement.dataset.ready = '';
+  }
+
+  select.addEventListener('change', cmbSelectChange);
+  for (const id of Object.values(fragmentKeys)) $(id).addEventListener('input', updateFragment);
+  button.addEventListener('click', btnCalculateClick);
+  window.addEventListener('hashchange', applyFragment);
+  if (typeof window.showDirectoryPicker === 'function') {
+    $('btnFolder').hidden = false;
+    $('btnFolder').addEventListener('click', chooseFolder);
+  }
+
+  loadCore().then((loaded) => {
+    if (!loaded) {
+      performance.mark('gatecalc-ready');
+      document.documentElement.dataset.ready = '';
+      return;
+    }
+    core = loaded;
+    formCreate();
+  }, (error) => {
+    showMessage(`The calculator could not be started: ${error.message || error}`, 'failure');
+  });
+})();

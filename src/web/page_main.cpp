@@ -1,0 +1,138 @@
+// The module's entry points for the page's script. Each returns at once
+// except gatecalc_page_calculate, which waits for the page (Asyncify) while a
+// message is open and at the repaint points.
+
+#include "calculate.h"
+#include "failure.h"
+#include "output_folder.h"
+#include "page_window.h"
+#include "project.h"
+#include "run_record.h"
+#include "run_report.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// The page's own folder, in the module's memory: empty each time the page
+// is opened, and the current directory of every run.
+constexpr const char* kPageFolder = "/firmware";
+
+// What the last run left for the page; the pointers handed out stay valid
+// until the next call.
+struct LastRun {
+    std::string FailureText; // as the failure box shows it, empty when none
+    std::string ExplainText;
+    int FilesWritten = 0;
+};
+
+LastRun& Last()
+{
+    static LastRun run;
+    return run;
+}
+
+const char* Handed(std::string text)
+{
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+enum class PageOutcome { Found = 0, Refused = 1, NotFound = 2, Failure = 3 };
+
+PageOutcome OutcomeOf(gatecalc::CalcOutcome outcome)
+{
+    switch (outcome) {
+    case gatecalc::CalcOutcome::AllFound:
+        return PageOutcome::Found;
+    case gatecalc::CalcOutcome::Refused:
+        return PageOutcome::Refused;
+    case gatecalc::CalcOutcome::NotFound:
+        return PageOutcome::NotFound;
+    }
+    return PageOutcome::Failure;
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int gatecalc_page_row_count()
+{
+    return gatecalc::kRowCount;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_caption(int row)
+{
+    return row >= 0 && row < gatecalc::kRowCount ? Handed(std::string(gatecalc::Row(row).Caption)) : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_predivider_text(int row)
+{
+    return Handed(std::string(gatecalc::PredividerTextFor(row)));
+}
+
+// One press of Calculate, with the page's top-level handler for a failure:
+// its text is kept for the failure box, which the page shows once the run has
+// ended. Returns a PageOutcome.
+EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
+{
+    LastRun& last = Last();
+    last = LastRun{};
+    gatecalc::web::PageWindow window;
+    gatecalc::cli::RunRecord record;
+    gatecalc::CalcExtras extras;
+    extras.Observer = &record;
+    PageOutcome outcome = PageOutcome::Failure;
+    try {
+        outcome = OutcomeOf(gatecalc::RunCalculate(window, extras));
+    } catch (const gatecalc::CalcFailure& failure) {
+        last.FailureText = gatecalc::FailureMessageText(failure.text());
+    }
+    last.ExplainText = gatecalc::cli::ExplainText(record.Passes());
+    last.FilesWritten = static_cast<int>(record.Files().size());
+    return static_cast<int>(outcome);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_failure_text()
+{
+    return Last().FailureText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_explain_text()
+{
+    return Last().ExplainText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int gatecalc_page_files_written()
+{
+    return Last().FilesWritten;
+}
+
+// A failure the page met itself (writing into the user's folder), worded as
+// the failure box words the core's.
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_failure_message(const char* text)
+{
+    return Handed(gatecalc::FailureMessageText(text));
+}
+
+} // extern "C"
+
+int main()
+{
+    if (mkdir(kPageFolder, 0755) != 0) {
+        std::perror(kPageFolder);
+        return 1;
+    }
+    const std::string problem = gatecalc::EnterOutputFolder(kPageFolder);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    return 0;
+}
