@@ -7,7 +7,8 @@ import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { unzipSync } from 'fflate';
 import {
-  calculate, downloadFiles, folderFiles, launch, openPage, pageCases, resultFields, runCli, scratchDir, setInputs,
+  calculate, downloadFiles, folderFiles, launch, linkedFiles, openPage, pageCases, resultFields, runCli, scratchDir,
+  setInputs,
 } from './support.mjs';
 
 let browser;
@@ -15,7 +16,7 @@ let page;
 let folder;
 before(async () => {
   browser = await launch();
-  ({ page } = await openPage(browser));
+  ({ page } = await openPage(browser, undefined, { bypassCSP: true }));
   folder = scratchDir('cli-cases');
 });
 after(async () => {
@@ -58,7 +59,7 @@ for (const testCase of cases) {
     assert.deepEqual(await resultFields(page), report.fields);
     assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
     assert.equal(await page.$eval('body', (body) => body.hasAttribute('data-busy')), false);
-    assert.deepEqual(await downloadFiles(page), folderFiles(folder));
+    assert.deepEqual(await linkedFiles(page), folderFiles(folder));
   });
 }
 

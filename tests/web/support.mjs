@@ -48,9 +48,12 @@ export async function launch({ lang = 'en-US' } = {}) {
 // Opens the page and records, from before its first script, every message box
 // it opens (text, kind, and whether the run showed the wait cursor then), every
 // request and every Content-Security-Policy violation.
-export async function openPage(browser, url = pageUrl, { width = 1280, height = 800 } = {}) {
+// bypassCSP lets the test itself read the page's blob: links (linkedFiles);
+// the page's own policy is checked with it in force elsewhere.
+export async function openPage(browser, url = pageUrl, { width = 1280, height = 800, bypassCSP = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
+  if (bypassCSP) await page.setBypassCSP(true);
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
@@ -119,6 +122,17 @@ export async function resultFields(page) {
   const fields = {};
   for (const [name, id] of Object.entries(resultIds)) fields[name] = await page.$eval(`#${id}`, (field) => field.value);
   return fields;
+}
+
+// The bytes behind each download link of #fileList, read in the page from
+// the link's own blob: URL: { name: Buffer }. For a whole table of cases,
+// where the browser's own downloads stall after a few dozen from one page.
+export async function linkedFiles(page) {
+  const files = await page.$$eval('#fileList a[download]', (links) => Promise.all(links.map(async (link) => {
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return [link.download, Array.from(bytes)];
+  })));
+  return Object.fromEntries(files.map(([name, bytes]) => [name, Buffer.from(bytes)]));
 }
 
 // Takes the files through the page's links, as a user would: clicks each
