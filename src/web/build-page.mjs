@@ -1,9 +1,10 @@
 // Puts the page together as one file: the HTML with its style, fflate's
-// browser build, the core's loader and the page's script inlined, and the
+// browser build, the core's loader and the page's scripts inlined, and the
 // core's WebAssembly gzipped and base64-encoded in a data block.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
-//     --fflate fflate/umd/index.js [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
+//     --chart crystal-chart.js --fflate fflate/umd/index.js
+//     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
 //     --out gatecalc.html
 //
 // Without --core-js and --core-wasm the page is built without the core (the
@@ -17,7 +18,7 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument: ${argv[i]}`);
     result[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const required of ['html', 'css', 'script', 'fflate', 'out']) {
+  for (const required of ['html', 'css', 'script', 'chart', 'fflate', 'out']) {
     if (!result[required]) throw new Error(`--${required} is missing`);
   }
   if (!result['core-js'] !== !result['core-wasm']) throw new Error('--core-js and --core-wasm go together');
@@ -40,6 +41,7 @@ const o = options(process.argv.slice(2));
 let page = readFileSync(o.html, 'utf8');
 page = fill(page, '@PAGE_CSS@', inlinable(o.css, readFileSync(o.css, 'utf8'), 'style'));
 page = fill(page, '@FFLATE_JS@', inlinable(o.fflate, readFileSync(o.fflate, 'utf8'), 'script'));
+page = fill(page, '@CHART_JS@', inlinable(o.chart, readFileSync(o.chart, 'utf8'), 'script'));
 page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'), 'script'));
 let core = '';
 if (o['core-js']) {

@@ -1,0 +1,310 @@
+// The Crystals section: draws the core's survey of the standard crystals as
+// a chart (one mark per crystal over a logarithmic frequency axis, a band per
+// pass for the crystals it can meet, a line at the typed crystal) and as a
+// table. It only arranges what the survey holds; choosing a mark hands its
+// frequency to the page.
+'use strict';
+
+const CrystalChart = (() => {
+  const $ = (id) => document.getElementById(id);
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const axisMHz = { low: 0.5, high: 20 };
+  const ticksMHz = [0.5, 1, 2, 5, 10, 20];
+  // The lanes of the marks, top to bottom: found, by the largest gate error of
+  // the crystal's passes, and then the crystals without counters.
+  const lanes = [
+    { key: 'exact', label: 'exact', below: 0 },
+    { key: 'under1', label: 'under 1 ppm', below: 1 },
+    { key: 'under10', label: 'under 10 ppm', below: 10 },
+    { key: 'more', label: '10 ppm or more', below: Infinity },
+    { key: 'none', label: 'no counters' },
+  ];
+  const passNames = { led: 'LED pass', uhf: 'UHF pass', lcd: 'LCD pass' };
+  const geometry = { left: 104, right: 14, top: 6, bandHeight: 18, rowHeight: 15, lanePad: 12, axisHeight: 34 };
+  const markGap = 12; // marks closer than this in one lane go on rows of their own
+
+  function svg(tag, attributes, parent) {
+    const element = document.createElementNS(svgNs, tag);
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, String(value));
+    parent?.append(element);
+    return element;
+  }
+
+  function html(tag, text, parent) {
+    const element = document.createElement(tag);
+    if (text !== undefined) element.textContent = text;
+    parent?.append(element);
+    return element;
+  }
+
+  // The mark's shape, centred on 0,0: a disc where every pass found counters,
+  // a cross where one did not.
+  function markShape(found, parent) {
+    if (found) return svg('circle', { class: 'shape', r: 5.5 }, parent);
+    return svg('path', { class: 'shape', d: 'M-5,-5 L5,5 M5,-5 L-5,5' }, parent);
+  }
+
+  const passName = (pass) => passNames[pass.kind] ?? pass.kind;
+  const allFound = (crystal) => crystal.failure === null && crystal.passes.length > 0
+    && crystal.passes.every((pass) => pass.found);
+
+  function laneOf(crystal) {
+    if (!allFound(crystal)) return lanes.at(-1);
+    const worst = Math.max(...crystal.passes.map((pass) => Math.abs(pass.gate_error_ppm)));
+    return lanes.find((lane) => (lane.below === 0 ? worst === 0 : worst < lane.below));
+  }
+
+  function ppmText(ppm) {
+    if (ppm === 0) return '0';
+    const size = Math.abs(ppm);
+    return (ppm > 0 ? '+' : '\u2212') + (size >= 1000 ? size.toFixed(0) : size.toPrecision(3));
+  }
+
+  function countersText(pass) {
+    if (!pass.counters) return 'no counters';
+    return ['T1', 'T2', 'T3', 'T4', 'Z'].filter((name) => name in pass.counters)
+      .map((name) => `${name}=${pass.counters[name]}`).join(' ');
+  }
+
+  // What a screen reader says of a mark: crystal, outcome, error.
+  function markLabel(crystal) {
+    const name = `${crystal.mhz} MHz${crystal.typed ? ' (typed)' : ''}`;
+    if (crystal.failure !== null) return `${name}: ${crystal.failure}`;
+    const outcome = allFound(crystal) ? 'counters found'
+      : `no counters for the ${crystal.passes.filter((p) => !p.found).map(passName).join(' and the ')}`;
+    const errors = crystal.passes.map((p) => (crystal.passes.length > 1 ? `${passName(p)} ` : '')
+      + `${ppmText(p.gate_error_ppm)} ppm`);
+    return `${name}: ${outcome}, gate error ${errors.join(', ')}`;
+  }
+
+  // The tooltip's lines: the crystal, then each pass's counters and error.
+  function tipLines(crystal) {
+    const lines = [`${crystal.mhz} MHz${crystal.typed ? ' (typed)' : ''}`];
+    if (crystal.failure !== null) return [...lines, crystal.failure];
+    for (const pass of crystal.passes) {
+      lines.push(`${passName(pass)}: ${countersText(pass)}, gate ${pass.gate_seconds} s, ${ppmText(pass.gate_error_ppm)} ppm`);
+    }
+    return lines;
+  }
+
+  // The passes of the survey, in order, each with the crystals it can meet
+  // (the same for every crystal: the range depends on the ratio only).
+  function passesOf(survey) {
+    const passes = new Map();
+    for (const crystal of survey.crystals) {
+      for (const pass of crystal.passes) if (!passes.has(pass.kind)) passes.set(pass.kind, pass);
+    }
+    return [...passes.values()];
+  }
+
+  function create({ choose }) {
+    const chart = $('crystalChart');
+    const plot = $('crystalPlot');
+    const tip = $('crystalTip');
+    let shown = null; // the survey drawn last
+    let drawnWidth = 0;
+
+    function xOf(mhz, width) {
+      const span = width - geometry.left - geometry.right;
+      const share = Math.log(mhz / axisMHz.low) / Math.log(axisMHz.high / axisMHz.low);
+      return geometry.left + share * span;
+    }
+    const onAxis = (mhz) => mhz >= axisMHz.low && mhz <= axisMHz.high;
+
+    // Places each mark of a lane on the first row where it keeps its distance
+    // from the mark before it; returns the rows used.
+    function stagger(marks) {
+      const rowEnds = [];
+      for (const mark of marks.sort((a, b) => a.x - b.x)) {
+        let row = rowEnds.findIndex((end) => mark.x - end >= markGap);
+        if (row < 0) row = rowEnds.push(-Infinity) - 1;
+        rowEnds[row] = mark.x;
+        mark.row = row;
+      }
+      return Math.max(rowEnds.length, 1);
+    }
+
+    function showTip(mark, crystal) {
+      tip.replaceChildren(...tipLines(crystal).map((line) => html('div', line)));
+      tip.hidden = false;
+      const area = plot.getBoundingClientRect();
+      const at = mark.getBoundingClientRect();
+      const left = Math.min(Math.max(at.left + at.width / 2 - area.left - tip.offsetWidth / 2, 0),
+        plot.clientWidth - tip.offsetWidth);
+      tip.style.left = `${Math.max(left, 0)}px`;
+      const above = at.top - area.top - tip.offsetHeight - 6;
+      tip.style.top = `${above >= 0 ? above : at.bottom - area.top + 6}px`;
+    }
+    const hideTip = () => { tip.hidden = true; };
+
+    function drawMark(crystal, x, y, parent) {
+      const found = allFound(crystal);
+      const mark = svg('g', {
+        class: `mark ${laneOf(crystal).key}${crystal.typed ? ' typed' : ''}`,
+        transform: `translate(${x.toFixed(1)},${y.toFixed(1)})`,
+        tabindex: 0, role: 'button', 'aria-label': markLabel(crystal),
+        'data-mhz': String(crystal.mhz), 'data-found': String(found),
+      }, parent);
+      svg('circle', { class: 'hit', r: 8 }, mark);
+      markShape(found, mark);
+      const chosen = (event) => {
+        event.preventDefault();
+        choose(crystal.mhz);
+      };
+      mark.addEventListener('click', chosen);
+      mark.addEventListener('keydown', (event) => { if (event.key === 'Enter' || event.key === ' ') chosen(event); });
+      for (const type of ['mouseenter', 'focus']) mark.addEventListener(type, () => showTip(mark, crystal));
+      for (const type of ['mouseleave', 'blur']) mark.addEventListener(type, hideTip);
+    }
+
+    function drawAxis(width, top) {
+      const axis = svg('g', { class: 'axis' }, chart);
+      svg('line', { x1: xOf(axisMHz.low, width), x2: xOf(axisMHz.high, width), y1: top, y2: top }, axis);
+      for (const mhz of ticksMHz) {
+        const x = xOf(mhz, width);
+        svg('line', { x1: x, x2: x, y1: top, y2: top + 5 }, axis);
+        svg('text', { x, y: top + 17, 'text-anchor': 'middle' }, axis).textContent = String(mhz);
+      }
+      svg('text', { x: geometry.left - 8, y: top + 17, 'text-anchor': 'end' }, axis).textContent = 'MHz';
+    }
+
+    function draw(survey, width) {
+      const focused = document.activeElement?.closest?.('#crystalChart .mark')?.dataset.mhz;
+      hideTip();
+      chart.replaceChildren();
+      const passes = passesOf(survey);
+      let y = geometry.top;
+      // A band per pass over the crystals it can meet.
+      for (const pass of passes) {
+        const band = svg('g', { class: `band ${pass.kind}` }, chart);
+        svg('text', { x: geometry.left - 8, y: y + 12, 'text-anchor': 'end' }, band).textContent = passName(pass);
+        const range = pass.crystal_mhz;
+        if (range && range.max >= axisMHz.low && range.min <= axisMHz.high) {
+          const from = xOf(Math.max(range.min, axisMHz.low), width);
+          const to = xOf(Math.min(range.max, axisMHz.high), width);
+          svg('rect', { x: from, y: y + 3, width: Math.max(to - from, 1), height: geometry.bandHeight - 6 }, band);
+        }
+        y += geometry.bandHeight;
+      }
+      // The lanes of marks.
+      const marksTop = y;
+      const laneMarks = new Map(lanes.map((lane) => [lane.key, []]));
+      for (const crystal of survey.crystals) {
+        if (onAxis(crystal.mhz)) laneMarks.get(laneOf(crystal).key).push({ crystal, x: xOf(crystal.mhz, width) });
+      }
+      for (const lane of lanes) {
+        const marks = laneMarks.get(lane.key);
+        const rows = stagger(marks);
+        const height = rows * geometry.rowHeight + geometry.lanePad;
+        const group = svg('g', { class: `lane ${lane.key}` }, chart);
+        svg('rect', { class: 'laneBack', x: geometry.left - 4, y, width: width - geometry.left - geometry.right + 8, height },
+          group);
+        svg('text', { x: geometry.left - 8, y: y + height / 2 + 4, 'text-anchor': 'end' }, group).textContent = lane.label;
+        for (const mark of marks) {
+          drawMark(mark.crystal, mark.x, y + geometry.lanePad / 2 + (mark.row + 0.5) * geometry.rowHeight, group);
+        }
+        y += height;
+      }
+      // The typed crystal, a line across bands and lanes.
+      const typed = survey.crystals.find((crystal) => crystal.typed);
+      if (typed && onAxis(typed.mhz)) {
+        const x = xOf(typed.mhz, width);
+        const line = svg('g', { class: 'typedLine' }, chart);
+        svg('line', { x1: x, x2: x, y1: geometry.top, y2: y }, line);
+        chart.insertBefore(line, chart.querySelector('.lane'));
+      }
+      drawAxis(width, y + 4);
+      const height = y + geometry.axisHeight;
+      chart.setAttribute('viewBox', `0 0 ${width} ${height}`);
+      chart.setAttribute('width', String(width));
+      chart.setAttribute('height', String(height));
+      drawnWidth = width;
+      if (focused !== undefined) chart.querySelector(`.mark[data-mhz="${focused}"]`)?.focus({ preventScroll: true });
+    }
+
+    function drawLegend(survey) {
+      const legend = $('crystalLegend');
+      legend.replaceChildren();
+      const key = (found, text) => {
+        const item = html('span', undefined, legend);
+        item.className = 'key';
+        const icon = svg('svg', { width: 14, height: 14, viewBox: '-7 -7 14 14', 'aria-hidden': 'true' }, item);
+        svg('g', { class: `mark ${found ? 'under1' : 'none'}` }, icon).append(markShape(found));
+        item.append(text);
+      };
+      key(true, 'counters found, in the lane of the gate error');
+      key(false, 'no counters');
+      const bands = passesOf(survey).map((pass) => `${passName(pass)} ${pass.crystal_mhz
+        ? `${pass.crystal_mhz.min} to ${pass.crystal_mhz.max} MHz` : 'none from 0.5 to 20 MHz'}`);
+      if (bands.length > 0) html('span', `Bands: the crystals each pass can meet (${bands.join('; ')}).`, legend);
+      const typed = survey.crystals.find((crystal) => crystal.typed);
+      if (typed) {
+        html('span', onAxis(typed.mhz) ? `Dashed line: the typed crystal, ${typed.mhz} MHz.`
+          : `The typed crystal, ${typed.mhz} MHz, lies outside 0.5 to 20 MHz.`, legend);
+      }
+    }
+
+    function fillTable(survey) {
+      const passes = passesOf(survey);
+      const head = html('tr');
+      html('th', 'Crystal [MHz]', head).scope = 'col';
+      for (const pass of passes) {
+        html('th', `${passName(pass)} counters`, head).scope = 'col';
+        html('th', `${passName(pass)} gate error [ppm]`, head).scope = 'col';
+      }
+      $('crystalTable').tHead.replaceChildren(head);
+      const rows = survey.crystals.map((crystal) => {
+        const row = html('tr');
+        row.dataset.mhz = String(crystal.mhz);
+        if (crystal.typed) row.className = 'typed';
+        const name = html('th', String(crystal.mhz), row);
+        name.scope = 'row';
+        if (crystal.typed) html('span', ' (typed)', name);
+        if (crystal.failure !== null) {
+          html('td', crystal.failure, row).colSpan = Math.max(passes.length * 2, 1);
+          return row;
+        }
+        for (const { kind } of passes) {
+          const pass = crystal.passes.find((p) => p.kind === kind);
+          html('td', pass ? countersText(pass) : '', row);
+          const error = html('td', undefined, row);
+          if (pass) {
+            const value = html('data', ppmText(pass.gate_error_ppm), error);
+            value.value = String(pass.gate_error_ppm);
+          }
+        }
+        return row;
+      });
+      $('crystalTable').tBodies[0].replaceChildren(...rows);
+    }
+
+    function show(survey) {
+      shown = survey;
+      $('crystalsRefused').textContent = '';
+      $('crystals').classList.remove('refused');
+      fillTable(survey);
+      drawLegend(survey);
+      draw(survey, plot.clientWidth);
+    }
+
+    // A survey the core refused: its message instead of chart and table.
+    function refuse(message) {
+      shown = null;
+      $('crystalsRefused').textContent = message;
+      $('crystals').classList.add('refused');
+      hideTip();
+      chart.replaceChildren();
+      $('crystalLegend').replaceChildren();
+      $('crystalTable').tHead.replaceChildren();
+      $('crystalTable').tBodies[0].replaceChildren();
+    }
+
+    new ResizeObserver(() => {
+      if (shown && plot.clientWidth !== drawnWidth) draw(shown, plot.clientWidth);
+    }).observe(plot);
+
+    return { show, refuse };
+  }
+
+  return { create };
+})();
