@@ -20,7 +20,9 @@ const CrystalChart = (() => {
     { key: 'none', label: 'no counters' },
   ];
   const passNames = { led: 'LED pass', uhf: 'UHF pass', lcd: 'LCD pass' };
-  const geometry = { left: 104, right: 14, top: 6, bandHeight: 18, rowHeight: 15, lanePad: 12, axisHeight: 34 };
+  const bandHeight = 18;
+  const rowHeight = 15; // of one row of marks
+  const lanePad = 12;
   const markGap = 12; // marks closer than this in one lane go on rows of their own
 
   function svg(tag, attributes, parent) {
@@ -45,31 +47,36 @@ const CrystalChart = (() => {
   }
 
   const passName = (pass) => passNames[pass.kind] ?? pass.kind;
-  const allFound = (crystal) => crystal.failure === null && crystal.passes.length > 0
+  // Why the crystal has no passes, or not all of them: a failure, or the
+  // refusal of a typed crystal; null when it has none.
+  const problemOf = (crystal) => crystal.failure ?? crystal.refusal ?? null;
+  const allFound = (crystal) => problemOf(crystal) === null && crystal.passes.length > 0
     && crystal.passes.every((pass) => pass.found);
 
   function laneOf(crystal) {
     if (!allFound(crystal)) return lanes.at(-1);
-    const worst = Math.max(...crystal.passes.map((pass) => Math.abs(pass.gate_error_ppm)));
+    const worst = Math.max(...crystal.passes.map((pass) => Math.abs(pass.gate_error_ppm ?? Infinity)));
     return lanes.find((lane) => (lane.below === 0 ? worst === 0 : worst < lane.below));
   }
 
   function ppmText(ppm) {
+    if (ppm === null) return '\u2013';
     if (ppm === 0) return '0';
     const size = Math.abs(ppm);
     return (ppm > 0 ? '+' : '\u2212') + (size >= 1000 ? size.toFixed(0) : size.toPrecision(3));
   }
 
+  const counterNames = (kind) => (kind === 'lcd' ? ['T1', 'T2', 'T3', 'T4', 'Z'] : ['T1', 'T2', 'T3', 'Z']);
+
   function countersText(pass) {
     if (!pass.counters) return 'no counters';
-    return ['T1', 'T2', 'T3', 'T4', 'Z'].filter((name) => name in pass.counters)
-      .map((name) => `${name}=${pass.counters[name]}`).join(' ');
+    return counterNames(pass.kind).map((name) => `${name}=${pass.counters[name]}`).join(' ');
   }
 
   // What a screen reader says of a mark: crystal, outcome, error.
   function markLabel(crystal) {
     const name = `${crystal.mhz} MHz${crystal.typed ? ' (typed)' : ''}`;
-    if (crystal.failure !== null) return `${name}: ${crystal.failure}`;
+    if (problemOf(crystal) !== null) return `${name}: ${problemOf(crystal)}`;
     const outcome = allFound(crystal) ? 'counters found'
       : `no counters for the ${crystal.passes.filter((p) => !p.found).map(passName).join(' and the ')}`;
     const errors = crystal.passes.map((p) => (crystal.passes.length > 1 ? `${passName(p)} ` : '')
@@ -80,10 +87,10 @@ const CrystalChart = (() => {
   // The tooltip's lines: the crystal, then each pass's counters and error.
   function tipLines(crystal) {
     const lines = [`${crystal.mhz} MHz${crystal.typed ? ' (typed)' : ''}`];
-    if (crystal.failure !== null) return [...lines, crystal.failure];
     for (const pass of crystal.passes) {
       lines.push(`${passName(pass)}: ${countersText(pass)}, gate ${pass.gate_seconds} s, ${ppmText(pass.gate_error_ppm)} ppm`);
     }
+    if (problemOf(crystal) !== null) lines.push(problemOf(crystal));
     return lines;
   }
 
@@ -104,12 +111,26 @@ const CrystalChart = (() => {
     let shown = null; // the survey drawn last
     let drawnWidth = 0;
 
-    function xOf(mhz, width) {
-      const span = width - geometry.left - geometry.right;
-      const share = Math.log(mhz / axisMHz.low) / Math.log(axisMHz.high / axisMHz.low);
-      return geometry.left + share * span;
+    // Where things go at this width: the names of bands and lanes left of the
+    // plot, or, on a narrow screen, above their row.
+    function layoutFor(width) {
+      const narrow = width < 440;
+      return { width, narrow, left: narrow ? 10 : 104, right: 14 };
     }
-    const onAxis = (mhz) => mhz >= axisMHz.low && mhz <= axisMHz.high;
+
+    function xOf(mhz, layout) {
+      const span = layout.width - layout.left - layout.right;
+      const share = Math.log(mhz / axisMHz.low) / Math.log(axisMHz.high / axisMHz.low);
+      return layout.left + share * span;
+    }
+    // A row's name, left of the row or above it; returns the height it takes above.
+    function rowName(text, y, height, layout, parent) {
+      const at = layout.narrow ? { x: layout.left - 4, y: y + 11, 'text-anchor': 'start' }
+        : { x: layout.left - 8, y: y + height / 2 + 4, 'text-anchor': 'end' };
+      svg('text', at, parent).textContent = text;
+      return layout.narrow ? 13 : 0;
+    }
+    const onAxis = (crystal) => crystal.xtal_mhz >= axisMHz.low && crystal.xtal_mhz <= axisMHz.high;
 
     // Places each mark of a lane on the first row where it keeps its distance
     // from the mark before it; returns the rows used.
@@ -143,7 +164,7 @@ const CrystalChart = (() => {
         class: `mark ${laneOf(crystal).key}${crystal.typed ? ' typed' : ''}`,
         transform: `translate(${x.toFixed(1)},${y.toFixed(1)})`,
         tabindex: 0, role: 'button', 'aria-label': markLabel(crystal),
-        'data-mhz': String(crystal.mhz), 'data-found': String(found),
+        'data-mhz': crystal.mhz, 'data-found': String(found),
       }, parent);
       svg('circle', { class: 'hit', r: 8 }, mark);
       markShape(found, mark);
@@ -157,69 +178,67 @@ const CrystalChart = (() => {
       for (const type of ['mouseleave', 'blur']) mark.addEventListener(type, hideTip);
     }
 
-    function drawAxis(width, top) {
+    function drawAxis(layout, top) {
       const axis = svg('g', { class: 'axis' }, chart);
-      svg('line', { x1: xOf(axisMHz.low, width), x2: xOf(axisMHz.high, width), y1: top, y2: top }, axis);
+      svg('line', { x1: xOf(axisMHz.low, layout), x2: xOf(axisMHz.high, layout), y1: top, y2: top }, axis);
       for (const mhz of ticksMHz) {
-        const x = xOf(mhz, width);
+        const x = xOf(mhz, layout);
         svg('line', { x1: x, x2: x, y1: top, y2: top + 5 }, axis);
         svg('text', { x, y: top + 17, 'text-anchor': 'middle' }, axis).textContent = String(mhz);
       }
-      svg('text', { x: geometry.left - 8, y: top + 17, 'text-anchor': 'end' }, axis).textContent = 'MHz';
+      const middle = (xOf(axisMHz.low, layout) + xOf(axisMHz.high, layout)) / 2;
+      svg('text', { x: middle, y: top + 32, 'text-anchor': 'middle' }, axis).textContent = 'crystal [MHz]';
+      return top + 38;
     }
 
     function draw(survey, width) {
       const focused = document.activeElement?.closest?.('#crystalChart .mark')?.dataset.mhz;
       hideTip();
       chart.replaceChildren();
-      const passes = passesOf(survey);
-      let y = geometry.top;
+      const layout = layoutFor(width);
+      let y = 6;
       // A band per pass over the crystals it can meet.
-      for (const pass of passes) {
+      for (const pass of passesOf(survey)) {
         const band = svg('g', { class: `band ${pass.kind}` }, chart);
-        svg('text', { x: geometry.left - 8, y: y + 12, 'text-anchor': 'end' }, band).textContent = passName(pass);
+        const top = y + rowName(passName(pass), y, bandHeight, layout, band);
         const range = pass.crystal_mhz;
         if (range && range.max >= axisMHz.low && range.min <= axisMHz.high) {
-          const from = xOf(Math.max(range.min, axisMHz.low), width);
-          const to = xOf(Math.min(range.max, axisMHz.high), width);
-          svg('rect', { x: from, y: y + 3, width: Math.max(to - from, 1), height: geometry.bandHeight - 6 }, band);
+          const from = xOf(Math.max(range.min, axisMHz.low), layout);
+          const to = xOf(Math.min(range.max, axisMHz.high), layout);
+          svg('rect', { x: from, y: top + 3, width: Math.max(to - from, 1), height: bandHeight - 6 }, band);
         }
-        y += geometry.bandHeight;
+        y = top + bandHeight;
       }
-      // The lanes of marks.
-      const marksTop = y;
+      // The lanes: their backgrounds and names, the typed crystal's line
+      // over them, and the marks on top.
       const laneMarks = new Map(lanes.map((lane) => [lane.key, []]));
       for (const crystal of survey.crystals) {
-        if (onAxis(crystal.mhz)) laneMarks.get(laneOf(crystal).key).push({ crystal, x: xOf(crystal.mhz, width) });
+        if (onAxis(crystal)) laneMarks.get(laneOf(crystal).key).push({ crystal, x: xOf(crystal.xtal_mhz, layout) });
       }
+      const backs = svg('g', { class: 'lanes' }, chart);
+      const typedLine = svg('g', { class: 'typedLine' }, chart);
       for (const lane of lanes) {
         const marks = laneMarks.get(lane.key);
-        const rows = stagger(marks);
-        const height = rows * geometry.rowHeight + geometry.lanePad;
+        const markRows = stagger(marks) * rowHeight + lanePad;
+        const nameHeight = layout.narrow ? 13 : 0;
+        svg('rect', { class: 'laneBack', x: layout.left - 6, y, width: width - layout.left - layout.right + 12,
+          height: nameHeight + markRows }, backs);
+        const top = y + rowName(lane.label, y, markRows, layout, backs);
         const group = svg('g', { class: `lane ${lane.key}` }, chart);
-        svg('rect', { class: 'laneBack', x: geometry.left - 4, y, width: width - geometry.left - geometry.right + 8, height },
-          group);
-        svg('text', { x: geometry.left - 8, y: y + height / 2 + 4, 'text-anchor': 'end' }, group).textContent = lane.label;
-        for (const mark of marks) {
-          drawMark(mark.crystal, mark.x, y + geometry.lanePad / 2 + (mark.row + 0.5) * geometry.rowHeight, group);
-        }
-        y += height;
+        for (const mark of marks) drawMark(mark.crystal, mark.x, top + lanePad / 2 + (mark.row + 0.5) * rowHeight, group);
+        y = top + markRows;
       }
-      // The typed crystal, a line across bands and lanes.
       const typed = survey.crystals.find((crystal) => crystal.typed);
-      if (typed && onAxis(typed.mhz)) {
-        const x = xOf(typed.mhz, width);
-        const line = svg('g', { class: 'typedLine' }, chart);
-        svg('line', { x1: x, x2: x, y1: geometry.top, y2: y }, line);
-        chart.insertBefore(line, chart.querySelector('.lane'));
+      if (typed && onAxis(typed)) {
+        const x = xOf(typed.xtal_mhz, layout);
+        svg('line', { x1: x, x2: x, y1: 2, y2: y }, typedLine);
       }
-      drawAxis(width, y + 4);
-      const height = y + geometry.axisHeight;
+      const height = drawAxis(layout, y + 4);
       chart.setAttribute('viewBox', `0 0 ${width} ${height}`);
       chart.setAttribute('width', String(width));
       chart.setAttribute('height', String(height));
       drawnWidth = width;
-      if (focused !== undefined) chart.querySelector(`.mark[data-mhz="${focused}"]`)?.focus({ preventScroll: true });
+      if (focused !== undefined) chart.querySelector(`.mark[data-mhz="${CSS.escape(focused)}"]`)?.focus({ preventScroll: true });
     }
 
     function drawLegend(survey) {
@@ -239,7 +258,7 @@ const CrystalChart = (() => {
       if (bands.length > 0) html('span', `Bands: the crystals each pass can meet (${bands.join('; ')}).`, legend);
       const typed = survey.crystals.find((crystal) => crystal.typed);
       if (typed) {
-        html('span', onAxis(typed.mhz) ? `Dashed line: the typed crystal, ${typed.mhz} MHz.`
+        html('span', onAxis(typed) ? `Dashed line: the typed crystal, ${typed.mhz} MHz.`
           : `The typed crystal, ${typed.mhz} MHz, lies outside 0.5 to 20 MHz.`, legend);
       }
     }
@@ -249,30 +268,34 @@ const CrystalChart = (() => {
       const head = html('tr');
       html('th', 'Crystal [MHz]', head).scope = 'col';
       for (const pass of passes) {
-        html('th', `${passName(pass)} counters`, head).scope = 'col';
+        html('th', `${passName(pass)} ${counterNames(pass.kind).join(' ')}`, head).scope = 'col';
         html('th', `${passName(pass)} gate error [ppm]`, head).scope = 'col';
       }
+      if (passes.length === 0) html('th', 'Outcome', head).scope = 'col';
       $('crystalTable').tHead.replaceChildren(head);
       const rows = survey.crystals.map((crystal) => {
         const row = html('tr');
-        row.dataset.mhz = String(crystal.mhz);
+        row.dataset.mhz = crystal.mhz;
         if (crystal.typed) row.className = 'typed';
-        const name = html('th', String(crystal.mhz), row);
+        const name = html('th', crystal.mhz, row);
         name.scope = 'row';
         if (crystal.typed) html('span', ' (typed)', name);
-        if (crystal.failure !== null) {
-          html('td', crystal.failure, row).colSpan = Math.max(passes.length * 2, 1);
-          return row;
-        }
+        // The passes it has; its failure or refusal in one cell over the others.
+        let problemCell = null;
         for (const { kind } of passes) {
           const pass = crystal.passes.find((p) => p.kind === kind);
-          html('td', pass ? countersText(pass) : '', row);
-          const error = html('td', undefined, row);
-          if (pass) {
-            const value = html('data', ppmText(pass.gate_error_ppm), error);
-            value.value = String(pass.gate_error_ppm);
+          if (!pass) {
+            if (problemCell) problemCell.colSpan += 2;
+            else (problemCell = html('td', problemOf(crystal) ?? '', row)).colSpan = 2;
+            continue;
           }
+          problemCell = null;
+          html('td', pass.counters ? counterNames(kind).map((name) => pass.counters[name]).join(' ') : 'none', row)
+            .className = 'counters';
+          const value = html('data', ppmText(pass.gate_error_ppm), html('td', undefined, row));
+          value.value = String(pass.gate_error_ppm);
         }
+        if (passes.length === 0) html('td', problemOf(crystal) ?? '', row);
         return row;
       });
       $('crystalTable').tBodies[0].replaceChildren(...rows);
