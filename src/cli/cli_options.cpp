@@ -36,6 +36,7 @@ struct ParseState {
     CliOptions Options;
     std::optional<std::string> PredividerText;
     bool ProjectGiven = false;
+    bool CrystalGiven = false;
     std::optional<CliCommand> StandAlone;
     std::optional<FormulaText> Formula;
     std::optional<std::int32_t> CyclesPerMHz;
@@ -85,6 +86,11 @@ constexpr auto kOptions = std::to_array<Option>({
     {"--explain", '\0', false, false,
         [](ParseState& state, std::string_view) -> std::optional<std::string> {
             state.Options.Explain = true;
+            return std::nullopt;
+        }},
+    {"--survey", '\0', false, false,
+        [](ParseState& state, std::string_view) -> std::optional<std::string> {
+            state.Options.Survey = true;
             return std::nullopt;
         }},
     {"--formula", '\0', true, false,
@@ -203,6 +209,17 @@ std::variant<CliOptions, UsageError> Finish(ParseState& state)
     }
     if (std::optional<std::string> error = FinishVerify(state))
         return UsageError{*error};
+    if (options.Survey) {
+        // The survey writes no file and measures no gate.
+        if (options.Verify)
+            return UsageError{"--survey and --verify exclude each other"};
+        if (options.Directory)
+            return UsageError{"--survey writes no file and takes no -C"};
+        if (options.Explain)
+            return UsageError{"--survey and --explain exclude each other"};
+        if (!state.CrystalGiven)
+            options.Fields.at(static_cast<std::size_t>(InputField::Crystal)).clear();
+    }
     options.Fields.at(static_cast<std::size_t>(InputField::Predivider))
         = state.PredividerText ? *state.PredividerText : std::string(PredividerTextFor(options.Row));
     return options;
@@ -274,6 +291,7 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
             state.PredividerText = std::string(value);
         } else {
             state.Options.Fields.at(static_cast<std::size_t>(textOption->Field)) = std::string(value);
+            state.CrystalGiven = state.CrystalGiven || textOption->Field == InputField::Crystal;
         }
     }
     return Finish(state);

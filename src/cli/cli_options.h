@@ -27,6 +27,9 @@ struct CliOptions {
     std::optional<std::string> Directory; // -C: the folder the files go into
     bool Json = false;
     bool Explain = false;
+    // --survey: every standard crystal run without files; the crystal field
+    // holds the typed crystal, empty when --xtal was not given.
+    bool Survey = false;
     std::optional<OwnFormula> Formula; // replaces the row's formula; Row is then its stand-in row
     std::optional<VerifyOptions> Verify; // --verify: the firmware's gates measured after the run
 

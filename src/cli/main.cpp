@@ -9,6 +9,8 @@
 #include "project.h"
 #include "run_record.h"
 #include "run_report.h"
+#include "survey.h"
+#include "survey_report.h"
 
 #include <cerrno>
 #include <clocale>
@@ -45,15 +47,15 @@ void PrintProjectList(std::ostream& out)
     }
 }
 
-int ExitStatus(gatecalc::cli::RunOutcome outcome)
+int ExitStatus(gatecalc::report::RunOutcome outcome)
 {
     switch (outcome) {
-    case gatecalc::cli::RunOutcome::Found:
+    case gatecalc::report::RunOutcome::Found:
         return kExitSuccess;
-    case gatecalc::cli::RunOutcome::Refused:
-    case gatecalc::cli::RunOutcome::NotFound:
+    case gatecalc::report::RunOutcome::Refused:
+    case gatecalc::report::RunOutcome::NotFound:
         return kExitRefusedOrNotFound;
-    case gatecalc::cli::RunOutcome::Failure:
+    case gatecalc::report::RunOutcome::Failure:
         break;
     }
     return kExitFailure;
@@ -63,7 +65,7 @@ int ExitStatus(gatecalc::cli::RunOutcome outcome)
 // in the firmware assembled with the files just written (in the current
 // folder), against the passes' targets. A failed check is reported here.
 gatecalc::cli::VerifyResult VerifyGates(
-    const gatecalc::cli::VerifyOptions& verify, const gatecalc::cli::RunRecord& record)
+    const gatecalc::cli::VerifyOptions& verify, const gatecalc::report::RunRecord& record)
 {
     std::vector<std::uint64_t> targets;
     for (const gatecalc::PassRecord& pass : record.Passes())
@@ -95,22 +97,23 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
     }
     // With --json the messages go into the report instead of the text output.
     gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), options.Json ? nullptr : &out);
-    gatecalc::cli::RunRecord record;
+    gatecalc::report::RunRecord record;
     // --verify assembles the files after the run: the lock is kept until then,
     // so that no other run into the folder replaces them in between.
     const gatecalc::FolderLock verifyLock(verify.has_value());
     const gatecalc::CalcExtras extras{options.Formula ? &*options.Formula : nullptr, &record, verify.has_value()};
-    gatecalc::cli::RunReport report{options, window, record, gatecalc::cli::RunOutcome::Failure, std::nullopt};
+    gatecalc::report::RunReport report{window, extras.Formula, record, window.Messages(), window.Results(),
+        verify.has_value(), gatecalc::report::RunOutcome::Failure, std::nullopt};
     try {
         switch (gatecalc::RunCalculate(window, extras)) {
         case gatecalc::CalcOutcome::AllFound:
-            report.Outcome = gatecalc::cli::RunOutcome::Found;
+            report.Outcome = gatecalc::report::RunOutcome::Found;
             break;
         case gatecalc::CalcOutcome::Refused:
-            report.Outcome = gatecalc::cli::RunOutcome::Refused;
+            report.Outcome = gatecalc::report::RunOutcome::Refused;
             break;
         case gatecalc::CalcOutcome::NotFound:
-            report.Outcome = gatecalc::cli::RunOutcome::NotFound;
+            report.Outcome = gatecalc::report::RunOutcome::NotFound;
             break;
         }
     } catch (const gatecalc::CalcFailure& failure) {
@@ -118,16 +121,16 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         std::cerr << *report.FailureText << '\n';
     }
     std::optional<gatecalc::cli::VerifyResult> verified;
-    if (verify && report.Outcome == gatecalc::cli::RunOutcome::Found) {
+    if (verify && report.Outcome == gatecalc::report::RunOutcome::Found) {
         verified = VerifyGates(*verify, record);
         report.MeasuredCycles = verified->Measured;
     }
     if (options.Json) {
-        out << gatecalc::cli::JsonReport(report) << '\n';
+        out << gatecalc::report::JsonReport(report) << '\n';
     } else {
         out << window.ResultLine() << '\n';
         if (options.Explain)
-            out << gatecalc::cli::ExplainText(record.Passes());
+            out << gatecalc::report::ExplainText(record.Passes());
         if (verified) {
             for (const std::string& line : verified->Lines)
                 out << line << '\n';
@@ -138,6 +141,15 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
     if (verified && !verified->AllExact)
         return kExitGateOff;
     return ExitStatus(report.Outcome);
+}
+
+// --survey: every standard crystal and the typed one, run without files.
+int SurveyCrystals(const gatecalc::cli::CliOptions& options, std::ostream& out)
+{
+    const gatecalc::cli::CliWindow window(options, LocaleDecimalSymbol(), nullptr);
+    const gatecalc::Survey survey = gatecalc::RunSurvey(window, options.Formula ? &*options.Formula : nullptr);
+    out << (options.Json ? gatecalc::report::SurveyJson(survey) + "\n" : gatecalc::report::SurveyText(survey));
+    return survey.Refusal ? kExitRefusedOrNotFound : kExitSuccess;
 }
 
 int Run(const std::vector<std::string_view>& args, std::ostream& out)
@@ -161,7 +173,7 @@ int Run(const std::vector<std::string_view>& args, std::ostream& out)
     case gatecalc::cli::CliCommand::Calculate:
         break;
     }
-    return Calculate(options, out);
+    return options.Survey ? SurveyCrystals(options, out) : Calculate(options, out);
 }
 
 // Standard output is written in one piece at the end and every step is

@@ -1,22 +1,15 @@
 #include "calculate.h"
 
-#include "extended.h"
+#include "calc_steps.h"
 #include "folder_lock.h"
-#include "lines.h"
 #include "output.h"
-#include "predivider.h"
 #include "project.h"
-#include "search.h"
+
+#include <variant>
 
 namespace gatecalc {
 
 namespace {
-
-constexpr const char* kCrystalEmpty = "Xtal frequency cant be empty!";
-constexpr const char* kPredividerEmpty = "Predivision factor cant be empty!";
-constexpr const char* kPredividerInvalid = "Predivision factor must be valid number!";
-constexpr const char* kCrystalOutOfRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
-constexpr const char* kNoRowSelected = "Select a project from the list, please.";
 
 constexpr const char* kHfFound
     = "Calculation for HF was completed, include files were created...\n"
@@ -36,11 +29,6 @@ constexpr const char* kUhfNotFound
 constexpr const char* kLcdNotFound
     = "Calculation was completed, but solution as NOT found...\n"
       "            Try different parameters, please.";
-
-constexpr double kLowestCrystal = 0.5;
-constexpr double kHighestCrystal = 20.0;
-constexpr double kLowestRatio = 0.5;
-constexpr double kHighestRatio = 2.0;
 
 // Puts back the cursor found at the start, whichever way the command ends.
 class CursorRestorer {
@@ -69,11 +57,6 @@ struct Pass {
     const char* notFoundMessage;
 };
 
-double Ratio(double expected, double observed)
-{
-    return observed == 0.0 ? 1.0 : StoredQuotient(expected, observed);
-}
-
 void ShowResult(WindowServices& window, const TimingResult& result, bool withT4)
 {
     window.SetResultField(ResultField::T1, std::to_string(result.T1));
@@ -90,13 +73,10 @@ void NoteFile(CalcObserver* observer, const char* name)
         observer->FileWritten(name);
 }
 
-TimingResult Searched(CalcObserver* observer, PassRecord record)
+void NotePass(CalcObserver* observer, const PassRecord& pass)
 {
-    record.Result
-        = record.Kind == PassKind::Lcd ? SearchFourLoop(record.Target) : SearchThreeLoop(record.Target, record.Led);
     if (observer != nullptr)
-        observer->PassSearched(record);
-    return record.Result;
+        observer->PassSearched(pass);
 }
 
 // Shows and writes a found result; returns the message that ends the pass
@@ -146,78 +126,51 @@ CalcOutcome RunCalculate(WindowServices& window, const CalcExtras& extras)
 
     const std::string crystalText = window.FieldText(InputField::Crystal);
     if (crystalText.empty())
-        return Refuse(window, kCrystalEmpty);
-    const std::string predividerText = window.FieldText(InputField::Predivider);
-    if (predividerText.empty())
-        return Refuse(window, kPredividerEmpty);
-    if (!IsValidNumber(predividerText, window.DecimalSymbol()))
-        return Refuse(window, kPredividerInvalid);
-    const std::int32_t predivider = StrictTextToInteger(predividerText);
-
-    const double crystal = TextToNumber(crystalText);
-    const double ifMHz = TextToNumber(window.FieldText(InputField::If));
-    if (crystal < kLowestCrystal || crystal > kHighestCrystal)
-        return Refuse(window, kCrystalOutOfRange);
-
-    const double expected = TextToNumber(window.FieldText(InputField::Expected));
-    const double observed = TextToNumber(window.FieldText(InputField::Observed));
-    const double expectedU = TextToNumber(window.FieldText(InputField::ExpectedU));
-    const double observedU = TextToNumber(window.FieldText(InputField::ObservedU));
-    const double vhfRatio = Ratio(expected, observed);
-    const double uhfRatio = Ratio(expectedU, observedU);
-
-    const OwnFormula* formula = extras.Formula;
-    const int row = formula != nullptr ? StandInRow(formula->Kind) : window.SelectedRow();
-    if (row < 0 || row >= kRowCount)
-        return Refuse(window, kNoRowSelected);
-    const std::int32_t cyclesPerMHz = formula != nullptr ? formula->CyclesPerMHz : CyclesPerMHzFor(row, predivider);
+        return Refuse(window, RefusalMessage(Refusal::CrystalEmpty, crystalText));
+    const auto checked = CheckInputs(window, extras.Formula, crystalText, true);
+    if (const Refusal* refusal = std::get_if<Refusal>(&checked))
+        return Refuse(window, RefusalMessage(*refusal, crystalText));
+    const CheckedInputs& inputs = std::get<CheckedInputs>(checked);
+    const int row = inputs.Row;
 
     // Held from before the first file is opened until the last one is closed.
     FolderLock folderLock(!extras.FolderLockedByCaller);
-    WriteIfTable(ifMHz, row);
+    WriteIfTable(inputs.IfMHz, row);
     NoteFile(extras.Observer, "iftable.inc");
 
-    if (vhfRatio < kLowestRatio || vhfRatio > kHighestRatio) {
+    if (!RatioAccepted(inputs.VhfRatio)) {
         folderLock.Release();
-        return Refuse(window,
-            "Do you really have " + crystalText + " MHz Xtal?\nSomething is wrong... Change your selection, please.");
+        return Refuse(window, RefusalMessage(Refusal::Ratio, crystalText));
     }
 
-    const TargetCount target = CycleTarget(cyclesPerMHz, crystal, vhfRatio);
+    const PassRecord firstPass = SearchFirstPass(inputs);
+    NotePass(extras.Observer, firstPass);
     if (IsLcdRow(row)) {
         const Pass lcd{"t1234lcd.inc", LabelSet::T, true, "z4lcd.inc", nullptr, kLcdNotFound};
-        const TimingResult result
-            = Searched(extras.Observer, {PassKind::Lcd, cyclesPerMHz, crystal, vhfRatio, target, {}, {}});
-        const char* message = FinishPass(window, result, lcd, extras.Observer);
+        const char* message = FinishPass(window, firstPass.Result, lcd, extras.Observer);
         folderLock.Release();
         ShowIfAny(window, message);
-        return result.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
+        return firstPass.Result.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
     }
 
-    const ProjectRow& project = Row(row);
-    const LedCoefficients& coefficients = formula != nullptr ? formula->Led : project.Led;
     const bool vhfUhf = IsVhfUhfRow(row);
     const Pass first{"t1234led.inc", vhfUhf ? LabelSet::XT : LabelSet::T, false, "z4led.inc",
         vhfUhf ? kHfFound : kLedFound, kLedNotFound};
-    const TimingResult firstResult
-        = Searched(extras.Observer, {PassKind::Led, cyclesPerMHz, crystal, vhfRatio, target, coefficients, {}});
-    const char* firstMessage = FinishPass(window, firstResult, first, extras.Observer);
+    const char* firstMessage = FinishPass(window, firstPass.Result, first, extras.Observer);
     if (!vhfUhf) {
         folderLock.Release();
         ShowIfAny(window, firstMessage);
-        return firstResult.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
+        return firstPass.Result.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
     }
     ShowIfAny(window, firstMessage);
 
-    const UhfCoefficients& uhf = *project.Uhf;
-    const TargetCount uhfTarget = CycleTarget(uhf.UhfCyclesPerMHz, crystal, uhfRatio);
+    const PassRecord uhfPass = SearchUhfPass(inputs);
+    NotePass(extras.Observer, uhfPass);
     const Pass second{"t123uled.inc", LabelSet::AT, false, nullptr, kUhfFound, kUhfNotFound};
-    const TimingResult uhfResult = Searched(extras.Observer,
-        {PassKind::Uhf, uhf.UhfCyclesPerMHz, crystal, uhfRatio, uhfTarget, UhfPassCoefficients(uhf), {}});
-    const char* uhfMessage = FinishPass(window, uhfResult, second, extras.Observer);
+    const char* uhfMessage = FinishPass(window, uhfPass.Result, second, extras.Observer);
     folderLock.Release();
     ShowIfAny(window, uhfMessage);
-    return firstResult.Found && uhfResult.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
+    return firstPass.Result.Found && uhfPass.Result.Found ? CalcOutcome::AllFound : CalcOutcome::NotFound;
 }
 
 } // namespace gatecalc

@@ -1,9 +1,10 @@
+#include "gate_error.h"
 #include "pass_reach.h"
 #include "run_report.h"
 #include "search.h"
 #include "shortest_text.h"
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 namespace {
 
@@ -34,6 +35,14 @@ std::int64_t CountOf(const PassRecord& pass)
     const TimingResult& r = pass.Result;
     return pass.Kind == PassKind::Lcd ? FourLoopCount(r.T1, r.T2, r.T3, r.T4, r.Z)
                                       : ThreeLoopCount(pass.Led, r.T1, r.T2, r.T3, r.Z);
+}
+
+// The gate's error after its seconds: " (+3.81 ppm)"; nothing where the
+// exact count is 0 and there is no error to give.
+std::string ErrorText(const PassRecord& pass)
+{
+    const GateError error = GateErrorOf(pass.CyclesPerMHz, pass.Crystal, pass.Ratio, pass.Target);
+    return error.Ppm ? " (" + PpmText(*error.Ppm) + " ppm)" : std::string();
 }
 
 const char* PassName(PassKind kind)
@@ -91,10 +100,10 @@ std::string ExplainText(const std::vector<PassRecord>& passes)
         else
             text += "  formula: " + FormulaText(pass) + " = " + target + " has no solution\n";
         text += "  gate:    " + target + " cycles * 4 / " + ShortestText(pass.Crystal)
-            + " MHz = " + ShortestText(GateSeconds(pass.Target, pass.Crystal)) + " s\n";
+            + " MHz = " + ShortestText(GateSeconds(pass.Target, pass.Crystal)) + " s" + ErrorText(pass) + "\n";
         text += ReachText(pass);
     }
     return text;
 }
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

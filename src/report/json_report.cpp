@@ -1,18 +1,14 @@
 #include "failure.h"
 #include "lines.h"
+#include "pass_json.h"
 #include "pass_reach.h"
 #include "predivider.h"
 #include "project.h"
 #include "run_report.h"
 
-#include <nlohmann/json.hpp>
-
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 namespace {
-
-// Keys stay in the order written here.
-using json = nlohmann::ordered_json;
 
 struct FieldKeys {
     InputField Field;
@@ -55,11 +51,11 @@ json Inputs(const RunReport& report)
 {
     json inputs = json::object();
     for (const FieldKeys& keys : kRealFields) {
-        const std::string& text = report.Options.FieldText(keys.Field);
+        const std::string text = report.Window.FieldText(keys.Field);
         inputs[keys.TextKey] = text;
         inputs[keys.NumberKey] = RealFieldValue(text);
     }
-    const std::string& predivider = report.Options.FieldText(InputField::Predivider);
+    const std::string predivider = report.Window.FieldText(InputField::Predivider);
     inputs["predivider"] = predivider;
     inputs["predivider_ratio"] = PredividerValue(predivider, report.Window.DecimalSymbol());
     return inputs;
@@ -67,10 +63,11 @@ json Inputs(const RunReport& report)
 
 json Project(const RunReport& report)
 {
-    json project{{"row", report.Options.Row}};
-    const std::optional<OwnFormula>& formula = report.Options.Formula;
-    if (!formula) {
-        project["name"] = RowName(report.Options.Row);
+    const int row = report.Window.SelectedRow();
+    json project{{"row", row}};
+    const OwnFormula* formula = report.Formula;
+    if (formula == nullptr) {
+        project["name"] = RowName(row);
         project["formula"] = nullptr;
         return project;
     }
@@ -85,46 +82,6 @@ json Project(const RunReport& report)
     }
     project["formula"] = own;
     return project;
-}
-
-const char* KindName(PassKind kind)
-{
-    switch (kind) {
-    case PassKind::Led:
-        return "led";
-    case PassKind::Uhf:
-        return "uhf";
-    case PassKind::Lcd:
-        return "lcd";
-    }
-    return "led";
-}
-
-json Pass(const PassRecord& pass)
-{
-    json counters = nullptr;
-    if (pass.Result.Found) {
-        counters = {{"T1", pass.Result.T1}, {"T2", pass.Result.T2}, {"T3", pass.Result.T3}, {"Z", pass.Result.Z}};
-        if (pass.Kind == PassKind::Lcd)
-            counters["T4"] = pass.Result.T4;
-    }
-    const PassReach reach = ReachOf(pass);
-    const json cycles{{"min", reach.Cycles.Min}, {"max", reach.Cycles.Max},
-        {"gap", reach.Cycles.Gap ? json(*reach.Cycles.Gap) : json(nullptr)}};
-    json crystals = nullptr;
-    if (reach.Crystals)
-        crystals = {{"min", MHzValue(reach.Crystals->LowestHz)}, {"max", MHzValue(reach.Crystals->HighestHz)}};
-    return {
-        {"kind", KindName(pass.Kind)},
-        {"cycles_per_mhz", pass.CyclesPerMHz},
-        {"ratio", pass.Ratio},
-        {"target_cycles", pass.Target},
-        {"found", pass.Result.Found},
-        {"counters", counters},
-        {"gate_seconds", GateSeconds(pass.Target, pass.Crystal)},
-        {"reachable_cycles", cycles},
-        {"crystal_mhz", crystals},
-    };
 }
 
 const char* OutcomeName(RunOutcome outcome)
@@ -148,15 +105,15 @@ std::string JsonReport(const RunReport& report)
 {
     json passes = json::array();
     for (const PassRecord& pass : report.Record.Passes()) {
-        json object = Pass(pass);
-        if (report.Options.Verify) {
+        json object = PassJson(pass);
+        if (report.Verify) {
             const std::size_t index = passes.size();
             const bool measured = index < report.MeasuredCycles.size() && report.MeasuredCycles[index];
             object["measured_cycles"] = measured ? json(*report.MeasuredCycles[index]) : json(nullptr);
         }
         passes.push_back(object);
     }
-    const auto& results = report.Window.Results();
+    const auto& results = report.Results;
     const json fields{{"T1", results.at(0)}, {"T2", results.at(1)}, {"T3", results.at(2)}, {"T4", results.at(3)},
         {"Z", results.at(4)}};
 
@@ -165,7 +122,7 @@ std::string JsonReport(const RunReport& report)
         {"project", Project(report)},
         {"outcome", OutcomeName(report.Outcome)},
         {"failure", report.FailureText ? json(*report.FailureText) : json(nullptr)},
-        {"messages", report.Window.Messages()},
+        {"messages", report.Messages},
         {"passes", passes},
         {"fields", fields},
         {"files", report.Record.Files()},
@@ -175,4 +132,4 @@ std::string JsonReport(const RunReport& report)
     return object.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 // What a run searched and wrote, in order, for the JSON report and --explain.
 class RunRecord final : public CalcObserver {
@@ -22,4 +22,4 @@ private:
     std::vector<std::string> files_;
 };
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

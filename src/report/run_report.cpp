@@ -1,6 +1,6 @@
 #include "run_report.h"
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 double GateSeconds(TargetCount cycles, double crystalMHz)
 {
@@ -9,4 +9,4 @@ double GateSeconds(TargetCount cycles, double crystalMHz)
     return static_cast<double>(cycles) * kClocksPerCycle / (crystalMHz * kHzPerMHz);
 }
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

@@ -1,23 +1,27 @@
 #pragma once
 
-#include "cli_options.h"
-#include "cli_window.h"
+#include "calculate.h"
+#include "own_formula.h"
 #include "run_record.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 enum class RunOutcome { Found, Refused, NotFound, Failure };
 
 // Everything one calculation left for its report.
 struct RunReport {
-    const CliOptions& Options;
-    const CliWindow& Window;
+    const WindowServices& Window; // the fields, the row and the decimal symbol the run read
+    const OwnFormula* Formula; // the run's own formula, if any
     const RunRecord& Record;
+    const std::vector<std::string>& Messages; // every message shown, in order
+    const std::array<std::string, 5>& Results; // the result fields T1, T2, T3, T4, Z as the run left them
+    bool Verify; // the gates are measured after the run (--verify)
     RunOutcome Outcome;
     std::optional<std::string> FailureText; // as the failure box shows it
     // --verify: each pass's gate as measured in the simulator; a pass
@@ -37,4 +41,4 @@ std::string JsonReport(const RunReport& report);
 // shows under its result fields.
 std::string ExplainText(const std::vector<PassRecord>& passes);
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string ShortestText(double value)
 #endif
 }
 
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

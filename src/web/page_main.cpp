@@ -9,6 +9,8 @@
 #include "project.h"
 #include "run_record.h"
 #include "run_report.h"
+#include "survey.h"
+#include "survey_report.h"
 
 #include <emscripten/emscripten.h>
 
@@ -85,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
     LastRun& last = Last();
     last = LastRun{};
     gatecalc::web::PageWindow window;
-    gatecalc::cli::RunRecord record;
+    gatecalc::report::RunRecord record;
     gatecalc::CalcExtras extras;
     extras.Observer = &record;
     PageOutcome outcome = PageOutcome::Failure;
@@ -94,9 +96,18 @@ EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
     } catch (const gatecalc::CalcFailure& failure) {
         last.FailureText = gatecalc::FailureMessageText(failure.text());
     }
-    last.ExplainText = gatecalc::cli::ExplainText(record.Passes());
+    last.ExplainText = gatecalc::report::ExplainText(record.Passes());
     last.FilesWritten = static_cast<int>(record.Files().size());
     return static_cast<int>(outcome);
+}
+
+// The crystal survey for the page's fields as they stand, as the JSON text
+// that gatecalc-cli --survey --json prints: read through the page's services
+// like a run, but nothing is shown, written or waited for.
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_survey()
+{
+    const gatecalc::web::PageWindow window;
+    return Handed(gatecalc::report::SurveyJson(gatecalc::RunSurvey(window)));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_failure_text()

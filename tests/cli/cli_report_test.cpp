@@ -284,34 +284,34 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 4 MHz * 1 (ratio) = 100000 cycles\n"
             "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*29 + 1 = 100000\n"
-            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s\n"
+            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s (0 ppm)\n"
             "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
             "ratio\n"
             "UHF pass:\n"
             "  target:  64000 cycles/MHz * 4 MHz * 1 (ratio) = 256000 cycles\n"
             "  formula: 120*[7*(36 + 3*71) + 6 + 3*128] + 12 + 3*9 + 1 = 256000\n"
-            "  gate:    256000 cycles * 4 / 4 MHz = 0.256 s\n"
+            "  gate:    256000 cycles * 4 / 4 MHz = 0.256 s (0 ppm)\n"
             "  reachable: 33855 to 756065 cycles, every count between; crystals 0.528977 to 11.813523 MHz "
             "at this ratio\n"},
         ExplainCase{"RatioAsUsed", {"--xtal", "4", "--expected", "1000100"},
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 4 MHz * 1.0001 (ratio) = 100010 cycles\n"
             "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*32 + 2 = 100010\n"
-            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s\n"
+            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s (0.00 ppm)\n"
             "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677313 to 15.135506 MHz at this "
             "ratio\n"},
         ExplainCase{"Lcd", {"--project", "All LCD", "--xtal", "8"},
             "LCD pass:\n"
             "  target:  25000 cycles/MHz * 8 MHz * 1 (ratio) = 200000 cycles\n"
             "  formula: 239*[8*(4 + 9*11) + 4] + 5 + 9*233 + 6 = 200000\n"
-            "  gate:    200000 cycles * 4 / 8 MHz = 0.1 s\n"
+            "  gate:    200000 cycles * 4 / 8 MHz = 0.1 s (0 ppm)\n"
             "  reachable: 31 to 141302644 cycles, first count not met 17716418; crystals 0.5 to 20 MHz at this "
             "ratio\n"},
         ExplainCase{"NoSolution", {"--xtal", "20"},
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 20 MHz * 1 (ratio) = 500000 cycles\n"
             "  formula: 60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z = 500000 has no solution\n"
-            "  gate:    500000 cycles * 4 / 20 MHz = 0.1 s\n"
+            "  gate:    500000 cycles * 4 / 20 MHz = 0.1 s (0 ppm)\n"
             "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
             "ratio\n"
             "             the target is above the largest count met\n"},
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 0.5 MHz * 1 (ratio) = 12500 cycles\n"
             "  formula: 60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z = 12500 has no solution\n"
-            "  gate:    12500 cycles * 4 / 0.5 MHz = 0.1 s\n"
+            "  gate:    12500 cycles * 4 / 0.5 MHz = 0.1 s (0 ppm)\n"
             "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677381 to 15.13702 MHz at this "
             "ratio\n"
             "             the target is below the smallest count met\n"},
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  1000 cycles/MHz * 3.4 MHz * 1 (ratio) = 3400 cycles\n"
             "  formula: 1*[600*(0 + 3*T1) + 0 + 3*T2] + 0 + 3*T3 + Z = 3400 has no solution\n"
-            "  gate:    3400 cycles * 4 / 3.4 MHz = 0.004 s\n"
+            "  gate:    3400 cycles * 4 / 3.4 MHz = 0.004 s (0.00 ppm)\n"
             "  reachable: 1806 to 453338 cycles, first count not met 3339; crystals 1.8055 to 3.3385 MHz at this "
             "ratio\n"
             "             the target is between them but not met\n"},
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 4 MHz * 1 (ratio) = 100000 cycles\n"
             "  formula: 300*[1*(0 + 3*11) + 0 + 3*100] + 0 + 3*33 + 1 = 100000\n"
-            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s\n"
+            "  gate:    100000 cycles * 4 / 4 MHz = 0.1 s (0 ppm)\n"
             "  reachable: 1803 to 456173 cycles, first count not met 2574; no crystal from 0.5 to 20 MHz at this "
             "ratio\n"},
         ExplainCase{"RefusalHasNoPass", {"--xtal", "30"}, ""}),

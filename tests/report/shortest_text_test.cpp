@@ -12,7 +12,7 @@
 #include <limits>
 #include <random>
 
-namespace gatecalc::cli {
+namespace gatecalc::report {
 namespace {
 
 #if defined(__cpp_lib_to_chars)
@@ -43,4 +43,4 @@ TEST(ShortestText, PrintfRouteWritesWhatToCharsWrites)
 #endif
 
 } // namespace
-} // namespace gatecalc::cli
+} // namespace gatecalc::report

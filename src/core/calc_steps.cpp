@@ -1,0 +1,104 @@
+#include "calc_steps.h"
+
+#include "lines.h"
+#include "predivider.h"
+#include "project.h"
+#include "search.h"
+
+namespace gatecalc {
+
+namespace {
+
+constexpr double kLowestCrystal = 0.5;
+constexpr double kHighestCrystal = 20.0;
+constexpr double kLowestRatio = 0.5;
+constexpr double kHighestRatio = 2.0;
+
+double Ratio(double expected, double observed)
+{
+    return observed == 0.0 ? 1.0 : StoredQuotient(expected, observed);
+}
+
+PassRecord Searched(PassRecord record)
+{
+    record.Result
+        = record.Kind == PassKind::Lcd ? SearchFourLoop(record.Target) : SearchThreeLoop(record.Target, record.Led);
+    return record;
+}
+
+} // namespace
+
+std::string RefusalMessage(Refusal refusal, std::string_view crystalText)
+{
+    switch (refusal) {
+    case Refusal::CrystalEmpty:
+        return "Xtal frequency cant be empty!";
+    case Refusal::PredividerEmpty:
+        return "Predivision factor cant be empty!";
+    case Refusal::PredividerInvalid:
+        return "Predivision factor must be valid number!";
+    case Refusal::CrystalOutOfRange:
+        return "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+    case Refusal::NoRowSelected:
+        return "Select a project from the list, please.";
+    case Refusal::Ratio:
+        break;
+    }
+    return "Do you really have " + std::string(crystalText)
+        + " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+}
+
+std::variant<Refusal, CheckedInputs> CheckInputs(
+    const WindowServices& window, const OwnFormula* formula, const std::string& crystalText, bool readIf)
+{
+    const std::string predividerText = window.FieldText(InputField::Predivider);
+    if (predividerText.empty())
+        return Refusal::PredividerEmpty;
+    if (!IsValidNumber(predividerText, window.DecimalSymbol()))
+        return Refusal::PredividerInvalid;
+    const std::int32_t predivider = StrictTextToInteger(predividerText);
+
+    CheckedInputs inputs;
+    inputs.Crystal = TextToNumber(crystalText);
+    if (readIf)
+        inputs.IfMHz = TextToNumber(window.FieldText(InputField::If));
+    if (inputs.Crystal < kLowestCrystal || inputs.Crystal > kHighestCrystal)
+        return Refusal::CrystalOutOfRange;
+
+    const double expected = TextToNumber(window.FieldText(InputField::Expected));
+    const double observed = TextToNumber(window.FieldText(InputField::Observed));
+    const double expectedU = TextToNumber(window.FieldText(InputField::ExpectedU));
+    const double observedU = TextToNumber(window.FieldText(InputField::ObservedU));
+    inputs.VhfRatio = Ratio(expected, observed);
+    inputs.UhfRatio = Ratio(expectedU, observedU);
+
+    inputs.Row = formula != nullptr ? StandInRow(formula->Kind) : window.SelectedRow();
+    if (inputs.Row < 0 || inputs.Row >= kRowCount)
+        return Refusal::NoRowSelected;
+    inputs.CyclesPerMHz = formula != nullptr ? formula->CyclesPerMHz : CyclesPerMHzFor(inputs.Row, predivider);
+    if (!IsLcdRow(inputs.Row))
+        inputs.Led = formula != nullptr ? formula->Led : Row(inputs.Row).Led;
+    return inputs;
+}
+
+bool RatioAccepted(double vhfRatio)
+{
+    return !(vhfRatio < kLowestRatio || vhfRatio > kHighestRatio);
+}
+
+PassRecord SearchFirstPass(const CheckedInputs& inputs)
+{
+    const PassKind kind = IsLcdRow(inputs.Row) ? PassKind::Lcd : PassKind::Led;
+    const TargetCount target = CycleTarget(inputs.CyclesPerMHz, inputs.Crystal, inputs.VhfRatio);
+    return Searched({kind, inputs.CyclesPerMHz, inputs.Crystal, inputs.VhfRatio, target, inputs.Led, {}});
+}
+
+PassRecord SearchUhfPass(const CheckedInputs& inputs)
+{
+    const UhfCoefficients& uhf = *Row(inputs.Row).Uhf;
+    const TargetCount target = CycleTarget(uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.UhfRatio);
+    return Searched(
+        {PassKind::Uhf, uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.UhfRatio, target, UhfPassCoefficients(uhf), {}});
+}
+
+} // namespace gatecalc

@@ -1,0 +1,115 @@
+// The survey's table and JSON, and the gate error in the explain text.
+
+#include "fake_window.h"
+#include "run_report.h"
+#include "survey.h"
+#include "survey_report.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace gatecalc::report {
+namespace {
+
+using testing::FakeWindow;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string LineStartingWith(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) == 0)
+            return line;
+    }
+    return "";
+}
+
+TEST(SurveyReport, TableHasALinePerCrystalWithEachPassAndTheTypedOneMarked)
+{
+    FakeWindow window;
+    window.row = 1;
+    window.Set(InputField::Crystal, "4.194304");
+    const std::vector<std::string> lines = Lines(SurveyText(RunSurvey(window)));
+    ASSERT_EQ(lines.size(), kStandardCrystals.size() + 2);
+    EXPECT_EQ(lines.front().substr(0, 13), "MHz         L");
+    EXPECT_NE(lines.front().find("LED pass"), std::string::npos);
+    EXPECT_NE(lines.front().find("UHF pass"), std::string::npos);
+    EXPECT_EQ(lines.back(), "* the typed crystal");
+    EXPECT_EQ(LineStartingWith(lines, "4.194304 *"),
+        "4.194304 *  found      T1=51 T2=139 T3=28 Z=2    +3.81   found      T1=71 T2=162 T3=74 Z=1    -1.70");
+    EXPECT_EQ(LineStartingWith(lines, "4 "),
+        "4           found      T1=41 T2=182 T3=29 Z=1    0       found      T1=71 T2=128 T3=9 Z=1     0");
+    EXPECT_EQ(LineStartingWith(lines, "4.096 "),
+        "4.096       found      T1=51 T2=125 T3=49 Z=1    0.00    found      T1=71 T2=145 T3=17 Z=1    0.00");
+    EXPECT_NE(LineStartingWith(lines, "20 ").find("not found  -"), std::string::npos);
+}
+
+TEST(SurveyReport, TableNamesFailuresAndRefusals)
+{
+    FakeWindow window;
+    window.row = 11;
+    window.Set(InputField::Crystal, "25");
+    window.Set(InputField::Predivider, "5000");
+    const std::vector<std::string> lines = Lines(SurveyText(RunSurvey(window)));
+    EXPECT_EQ(LineStartingWith(lines, "20 "), "20        Integer overflow.");
+    EXPECT_EQ(LineStartingWith(lines, "25 *"),
+        "25 *      Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!");
+
+    window.Set(InputField::Predivider, "");
+    EXPECT_EQ(SurveyText(RunSurvey(window)), "Predivision factor cant be empty!\n");
+}
+
+TEST(SurveyReport, JsonCarriesEachCrystalWithItsPasses)
+{
+    FakeWindow window;
+    window.row = 11;
+    window.Set(InputField::Crystal, "");
+    window.Set(InputField::Predivider, "5000");
+    const auto survey = nlohmann::json::parse(SurveyJson(RunSurvey(window)));
+    EXPECT_TRUE(survey.at("refusal").is_null());
+    ASSERT_EQ(survey.at("crystals").size(), kStandardCrystals.size());
+    const auto& first = survey["crystals"][0];
+    EXPECT_EQ(first.at("mhz"), "1");
+    EXPECT_EQ(first.at("xtal_mhz"), 1.0);
+    EXPECT_EQ(first.at("typed"), false);
+    EXPECT_TRUE(first.at("refusal").is_null());
+    EXPECT_TRUE(first.at("failure").is_null());
+    const auto& pass = first.at("passes").at(0);
+    EXPECT_EQ(pass.at("kind"), "lcd");
+    EXPECT_EQ(pass.at("target_cycles"), 125000000);
+    EXPECT_EQ(pass.at("exact_cycles"), 125000000.0);
+    EXPECT_EQ(pass.at("gate_error_ppm"), 0.0);
+    EXPECT_TRUE(pass.contains("counters") && pass.contains("crystal_mhz") && pass.contains("reachable_cycles"));
+    const auto& last = survey["crystals"].back();
+    EXPECT_EQ(last.at("mhz"), "20");
+    EXPECT_EQ(last.at("failure"), "Integer overflow.");
+    EXPECT_TRUE(last.at("passes").empty());
+
+    window.Set(InputField::Predivider, "x");
+    EXPECT_EQ(SurveyJson(RunSurvey(window)),
+        "{\n  \"refusal\": \"Predivision factor must be valid number!\",\n  \"crystals\": []\n}");
+}
+
+TEST(SurveyReport, ExplainsTheGateErrorAfterItsSeconds)
+{
+    PassRecord pass{PassKind::Led, 25000, 4.194304, 1, 104858, Row(0).Led, {}};
+    const std::string text = ExplainText({pass});
+    EXPECT_NE(text.find("  gate:    104858 cycles * 4 / 4.194304 MHz = 0.10000038146972656 s (+3.81 ppm)\n"),
+        std::string::npos)
+        << text;
+    pass.Crystal = 4;
+    pass.Target = 100000;
+    EXPECT_NE(ExplainText({pass}).find("= 0.1 s (0 ppm)\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace gatecalc::report
