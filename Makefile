@@ -23,9 +23,11 @@ build: deps
 run: build
 	./build/release/src/app/gatecalc
 
-test: test-deps
-	@$(MAKE) --no-print-directory test-release test-asan fuzz-smoke test-portable test-arm64 test-windows \
-		test-web test-cli-paths package-check package-windows-check test-page
+# Every stage in turn, then how long each took. The release files are made,
+# used and rebuilt last (the package and the zip are checked there).
+test:
+	@scripts/run-stages $(MAKE) test-deps test-release test-asan fuzz-smoke test-portable test-arm64 \
+		test-windows test-web test-cli-paths test-page dist dist-check dist-reproducible
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -95,14 +97,38 @@ package: test-deps build
 package-check: test-deps build
 	scripts/package --lint
 
-# The zip for Windows users: build/windows/gatecalc-cli-<version>-win64.zip.
-package-windows: build-windows
+# The zip for Windows users: build/windows/gatecalc-<version>-win64.zip, with
+# gatecalc-cli.exe and the page.
+package-windows: build-windows web
 	scripts/package-windows
 
-# That zip unpacked into an empty folder and run from there under wine, beside
-# the native gatecalc-cli: the same version, output and include files.
-package-windows-check: build build-windows
-	scripts/package-windows --check build/release/src/cli/gatecalc-cli
+# That zip unpacked into an empty folder and its program run from there under
+# wine, its page in headless Chromium, beside the native gatecalc-cli: the
+# same version, output and include files.
+package-windows-check: package-windows build
+	scripts/package-windows --check build/windows/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
+
+# The release files of the commit checked out, in build/dist: the page, the
+# Debian package, the zip for Windows, the source tarball and SHA256SUMS
+# (scripts/dist). Built in build/dist-source, again only when HEAD has moved.
+.PHONY: dist dist-check dist-reproducible
+dist: test-deps
+	JOBS=$(JOBS) scripts/dist build/dist
+
+# Each release file used as the people who download it would, against the
+# release build's gatecalc-cli: the checksums checked; the package installed,
+# run (the window under Xvfb) and removed; the zip unpacked, its program run
+# under wine and its page opened in headless Chromium.
+dist-check: dist build
+	cd build/dist && sha256sum -c SHA256SUMS
+	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
+	scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
+
+# The release files made again from their source tarball, unpacked far away,
+# under another time zone, locale and umask: the same bytes, or diffoscope's
+# report of the difference and a failure.
+dist-reproducible: dist
+	scripts/check-reproducible build/dist
 
 # The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
 # from npm inlined), its tests in headless Chromium against the release
