@@ -62,7 +62,7 @@ LCD:N'
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-C --directory --project --xtal --if --expected --observed
-            --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --verify
+            --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --survey --verify
             --gate --processor --list -h --help -V --version --' -- "$cur")
     fi
 }

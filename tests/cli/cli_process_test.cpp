@@ -167,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUsage,
         UsageCase{"FormulaWithProject", {"--project", "0", "--formula", "lcd", "--cycles-per-mhz", "25000"}},
         UsageCase{"FormulaCoefficientZero", {"--formula", "led:60,0,36,6,12", "--cycles-per-mhz", "25000"}},
         UsageCase{"FormulaBeyondThirtyTwoBits", {"--formula", "led:100000,100000,0,0,0", "--cycles-per-mhz", "1"}},
-        UsageCase{"CyclesPerMHzZero", {"--formula", "lcd", "--cycles-per-mhz", "0"}}),
+        UsageCase{"CyclesPerMHzZero", {"--formula", "lcd", "--cycles-per-mhz", "0"}},
+        UsageCase{"SurveyWithVerify", {"--survey", "--verify", "fw.asm", "--gate", "a:b"}},
+        UsageCase{"SurveyWithDirectory", {"--survey", "-C", "."}},
+        UsageCase{"SurveyWithExplain", {"--survey", "--explain"}}, UsageCase{"SurveyWithValue", {"--survey=1"}}),
     [](const ::testing::TestParamInfo<UsageCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct DirectoryCase {
