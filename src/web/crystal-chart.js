@@ -88,7 +88,9 @@ const CrystalChart = (() => {
   function tipLines(crystal) {
     const lines = [`${crystal.mhz} MHz${crystal.typed ? ' (typed)' : ''}`];
     for (const pass of crystal.passes) {
-      lines.push(`${passName(pass)}: ${countersText(pass)}, gate ${pass.gate_seconds} s, ${ppmText(pass.gate_error_ppm)} ppm`);
+      // The gate time to ten digits, enough to show an error of 0.01 ppm.
+      const seconds = Number(pass.gate_seconds.toPrecision(10));
+      lines.push(`${passName(pass)}: ${countersText(pass)}, gate ${seconds} s, ${ppmText(pass.gate_error_ppm)} ppm`);
     }
     if (problemOf(crystal) !== null) lines.push(problemOf(crystal));
     return lines;
@@ -255,7 +257,7 @@ const CrystalChart = (() => {
       key(false, 'no counters');
       const bands = passesOf(survey).map((pass) => `${passName(pass)} ${pass.crystal_mhz
         ? `${pass.crystal_mhz.min} to ${pass.crystal_mhz.max} MHz` : 'none from 0.5 to 20 MHz'}`);
-      if (bands.length > 0) html('span', `Bands: the crystals each pass can meet (${bands.join('; ')}).`, legend);
+      if (bands.length > 0) html('span', `Bands: the unbroken range of crystals each pass meets (${bands.join('; ')}).`, legend);
       const typed = survey.crystals.find((crystal) => crystal.typed);
       if (typed) {
         html('span', onAxis(typed) ? `Dashed line: the typed crystal, ${typed.mhz} MHz.`

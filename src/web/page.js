@@ -1,6 +1,7 @@
 // The page's script: hands the page's fields, result fields, cursor and
 // message box to the core (compiled to WebAssembly) as its window services,
-// runs Calculate, and then lists the files of the page's own folder. Nothing
+// runs Calculate, and then lists the files of the page's own folder; it keeps
+// the Crystals section on the core's survey of the current inputs. Nothing
 // here computes what the core computes.
 'use strict';
 
@@ -193,6 +194,42 @@
     return core ? text(core._gatecalc_page_predivider_text(row)) : '1';
   }
 
+  // --- Crystals: the core's survey of the current inputs -------------------
+
+  const crystals = CrystalChart.create({ choose: chooseCrystal });
+  let surveyTimer = 0;
+
+  // Surveys once the typing has paused; a run in progress surveys when it ends.
+  function surveyLater() {
+    clearTimeout(surveyTimer);
+    $('crystals').dataset.pending = '';
+    surveyTimer = setTimeout(survey, 80);
+  }
+
+  function survey() {
+    if (!core || running) return;
+    delete $('crystals').dataset.pending;
+    const result = JSON.parse(text(core._gatecalc_page_survey()));
+    if (result.refusal) crystals.refuse(result.refusal);
+    else crystals.show(result);
+    // How many surveys the section has drawn.
+    $('crystals').dataset.surveys = String(Number($('crystals').dataset.surveys ?? 0) + 1);
+  }
+
+  // A chosen crystal goes into the crystal field as typed text, read with "."
+  // in every language; nothing runs.
+  function chooseCrystal(mhz) {
+    const field = $('edtXtal');
+    field.value = String(mhz);
+    field.dispatchEvent(new Event('input'));
+  }
+
+  // Below 480 CSS pixels the selector cuts long captions: the whole caption
+  // is shown under it.
+  function showCaption() {
+    $('cmbCaption').textContent = select.selectedOptions[0]?.textContent ?? '';
+  }
+
   const pageServices = {
     fieldText: (field) => $(inputIds[field]).value,
     selectedRow: () => select.selectedIndex,
@@ -223,6 +260,7 @@
       }
     } finally {
       running = false;
+      surveyLater();
       // How many runs have ended, message boxes included.
       document.body.dataset.runs = String(Number(document.body.dataset.runs ?? 0) + 1);
     }
@@ -231,6 +269,14 @@
   function cmbSelectChange() {
     $('lbledtDivide').value = predividerText(select.selectedIndex);
     updateFragment();
+    showCaption();
+    surveyLater();
+  }
+
+  function fragmentChange() {
+    applyFragment();
+    showCaption();
+    surveyLater();
   }
 
   async function loadCore() {
@@ -256,15 +302,22 @@
     }
     select.selectedIndex = 0;
     applyFragment();
+    showCaption();
+    survey();
     button.disabled = false;
     performance.mark('gatecalc-ready');
     document.documentElement.dataset.ready = '';
   }
 
   select.addEventListener('change', cmbSelectChange);
-  for (const id of Object.values(fragmentKeys)) $(id).addEventListener('input', updateFragment);
+  for (const id of Object.values(fragmentKeys)) {
+    $(id).addEventListener('input', () => {
+      updateFragment();
+      surveyLater();
+    });
+  }
   button.addEventListener('click', btnCalculateClick);
-  window.addEventListener('hashchange', applyFragment);
+  window.addEventListener('hashchange', fragmentChange);
   if (typeof window.showDirectoryPicker === 'function') {
     $('btnFolder').hidden = false;
     $('btnFolder').addEventListener('click', chooseFolder);

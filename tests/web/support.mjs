@@ -214,6 +214,27 @@ export function runCli(args, folder, env = {}) {
   }
 }
 
+// gatecalc-cli --survey --json on the options given: { status, report }.
+export function cliSurvey(args) {
+  const result = spawnSync(cliCommand[0], [...cliCommand.slice(1), '--survey', '--json', ...args], {
+    encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' },
+  });
+  if (result.error) throw result.error;
+  if (![0, 1].includes(result.status)) throw new Error(`gatecalc-cli --survey ${args.join(' ')}: exit ${result.status}: ${result.stderr}`);
+  return { status: result.status, report: JSON.parse(result.stdout) };
+}
+
+// Does what is given to the page (typing, choosing, a run) and waits until
+// the Crystals section has drawn the survey that followed it.
+export async function surveyed(page, action) {
+  const before = await page.$eval('#crystals', (section) => Number(section.dataset.surveys ?? 0));
+  await action();
+  await page.waitForFunction((count) => {
+    const section = document.getElementById('crystals');
+    return Number(section.dataset.surveys ?? 0) > count && !section.hasAttribute('data-pending');
+  }, { polling: 'mutation', timeout: 60000 }, before);
+}
+
 export function cliProjectList() {
   const result = spawnSync(cliCommand[0], [...cliCommand.slice(1), '--list'], { encoding: 'utf8' });
   return result.stdout.split('\n').filter(Boolean).map((line) => line.slice(4));
