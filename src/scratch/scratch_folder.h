@@ -54,7 +54,7 @@ public:
     ~ScratchFolder()
     {
         namespace fs = std::filesystem;
-        if (path_.empty())
+        if (path_.empty() || kept_)
             return;
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -73,9 +73,14 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     const std::string& Failure() const { return failure_; }
 
+    // Leaves the folder and everything in it in place when the object goes,
+    // for a look at what a failed test left.
+    void Keep() { kept_ = true; }
+
 private:
     std::filesystem::path path_;
     std::string failure_;
+    bool kept_ = false;
 };
 
 } // namespace gatecalc

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "scratch_folder.h"
 #include "toolchain.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 
 namespace gatecalc::firmware {
@@ -21,28 +23,28 @@ protected:
             if (cli::FindProgram(program).empty())
                 GTEST_SKIP() << program << " is not installed (package gputils / gpsim)";
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "gatecalc-firmware-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        workDir_ = pattern;
+        folder_.emplace("gatecalc-firmware-");
+        ASSERT_EQ(folder_->Failure(), "");
         previousDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(workDir_);
+        std::filesystem::current_path(folder_->Path());
     }
 
     void TearDown() override
     {
-        if (workDir_.empty())
+        if (!folder_ || folder_->Path().empty())
             return;
         std::filesystem::current_path(previousDir_);
-        if (this->HasFailure())
-            std::cout << "firmware files kept in " << workDir_ << "\n";
-        else
-            std::filesystem::remove_all(workDir_);
+        if (this->HasFailure()) {
+            std::cout << "firmware files kept in " << folder_->Path().string() << "\n";
+            folder_->Keep();
+        }
+        folder_.reset();
     }
 
-    const std::filesystem::path& WorkDir() const { return workDir_; }
+    const std::filesystem::path& WorkDir() const { return folder_->Path(); }
 
 private:
-    std::filesystem::path workDir_;
+    std::optional<ScratchFolder> folder_;
     std::filesystem::path previousDir_;
 };
 
