@@ -155,8 +155,10 @@ const CrystalChart = (() => {
       const left = Math.min(Math.max(at.left + at.width / 2 - area.left - tip.offsetWidth / 2, 0),
         plot.clientWidth - tip.offsetWidth);
       tip.style.left = `${Math.max(left, 0)}px`;
+      // Below a mark in the chart's upper half, above one in its lower half.
       const above = at.top - area.top - tip.offsetHeight - 6;
-      tip.style.top = `${above >= 0 ? above : at.bottom - area.top + 6}px`;
+      const upper = at.top + at.height / 2 - area.top < plot.clientHeight / 2;
+      tip.style.top = `${upper || above < 0 ? at.bottom - area.top + 6 : above}px`;
     }
     const hideTip = () => { tip.hidden = true; };
 

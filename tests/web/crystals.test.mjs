@@ -277,7 +277,7 @@ describe('in English', () => {
     await wide.close();
   });
 
-  test('screenshots with a mark focused, wide and narrow, light and dark', async () => {
+  test('screenshots at rest and with a mark focused, wide and narrow, light and dark', async () => {
     const folder = join(sourceDir, 'build/web/screenshots');
     mkdirSync(folder, { recursive: true });
     for (const [width, height] of [[1280, 800], [390, 844]]) {
@@ -285,9 +285,11 @@ describe('in English', () => {
         const { page } = await openPage(browser, pageUrl, { width, height });
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await surveyed(page, () => setInputs(page, { project: 3, xtal: '7.3728' }));
-        await focus(page, '#crystalChart .mark[data-mhz="4.194304"]');
         await page.$eval('#crystals', (section) => section.scrollIntoView());
         await page.screenshot({ path: join(folder, `crystals-${width}x${height}-${scheme}.png`) });
+        await focus(page, '#crystalChart .mark[data-mhz="4.194304"]');
+        await page.$eval('#crystals', (section) => section.scrollIntoView());
+        await page.screenshot({ path: join(folder, `crystals-${width}x${height}-${scheme}-mark-focused.png`) });
         await page.screenshot({ path: join(folder, `crystals-${width}x${height}-${scheme}-full.png`), fullPage: true });
         await page.close();
       }
