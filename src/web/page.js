@@ -303,7 +303,7 @@
     select.selectedIndex = 0;
     applyFragment();
     showCaption();
-    survey();
+    surveyLater(); // after the page is ready: Calculate need not wait for the chart
     button.disabled = false;
     performance.mark('gatecalc-ready');
     document.documentElement.dataset.ready = '';

@@ -101,6 +101,14 @@ async function calculatesAsSurveyed(page, inputs) {
   for (const [name, value] of Object.entries(counters)) assert.equal(fields[name], String(value), name);
 }
 
+// The page opened, once the Crystals section has drawn its first survey.
+async function openSurveyed(browser, ...options) {
+  const opened = await openPage(browser, ...options);
+  await opened.page.waitForFunction(() => document.getElementById('crystals').dataset.surveys === '1'
+    && !document.getElementById('crystals').hasAttribute('data-pending'), { polling: 'mutation' });
+  return opened;
+}
+
 // Puppeteer's own focus takes HTML elements only; the marks are SVG.
 const focus = (page, selector) => page.$eval(selector, (element) => element.focus());
 
@@ -118,7 +126,7 @@ describe('in English', () => {
   after(async () => { await browser?.close(); });
 
   test('the marks and the table show gatecalc-cli\'s survey for the same inputs', async () => {
-    const { page, errors } = await openPage(browser);
+    const { page, errors } = await openSurveyed(browser);
     // At rest: the start values.
     await assertSurveyShown(page, { xtal: '10', if: '10' });
     for (const inputs of [
@@ -138,14 +146,13 @@ describe('in English', () => {
   });
 
   test('a link opens with the survey of the inputs it carries', async () => {
-    const { page } = await openPage(browser, `${pageUrl}#project=4&xtal=3.2768&if=10.7&expected=1000050`);
-    await page.waitForFunction(() => document.getElementById('crystals').dataset.surveys === '1');
+    const { page } = await openSurveyed(browser, `${pageUrl}#project=4&xtal=3.2768&if=10.7&expected=1000050`);
     await assertSurveyShown(page, { project: 4, xtal: '3.2768', if: '10.7', expected: '1000050' });
     await page.close();
   });
 
   test('inputs the run would refuse show its message instead of the chart', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openSurveyed(browser);
     for (const inputs of [{ predivider: '' }, { xtal: '4.5', expected: '3000000' }, { xtal: '', observed: '100' }]) {
       await surveyed(page, () => setInputs(page, inputs));
       const { status, report } = cliSurvey(cliArgs(inputs));
@@ -164,7 +171,7 @@ describe('in English', () => {
   });
 
   test('a mark chosen by mouse or keyboard puts its crystal into the Xtal field and runs nothing', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openSurveyed(browser);
     const before = await noRunTraces(page);
     // By mouse: hovering shows counters and error, clicking chooses.
     const mark = '#crystalChart .mark[data-mhz="4.194304"]';
@@ -211,7 +218,7 @@ describe('in English', () => {
   });
 
   test('the chart follows the project, the calibration and each run', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openSurveyed(browser);
     const foundAt = async () => (await drawn(page)).marks.map((m) => `${m.mhz}:${m.found}:${m.lane}`).join();
     const first = await foundAt();
     await surveyed(page, () => page.select('#cmbSelect', '2'));
@@ -237,7 +244,7 @@ describe('in English', () => {
   test('no axe violations at rest and with a mark focused, wide and narrow, light and dark', async () => {
     for (const [width, height] of [[1280, 800], [390, 844]]) {
       for (const scheme of ['light', 'dark']) {
-        const { page } = await openPage(browser, pageUrl, { width, height });
+        const { page } = await openSurveyed(browser, pageUrl, { width, height });
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await page.evaluate(axeSource);
         const violations = () => page.evaluate(async () => (await window.axe.run(document)).violations
@@ -252,7 +259,7 @@ describe('in English', () => {
   });
 
   test('at 320 CSS pixels nothing is cut off and the project\'s whole caption stands under the selector', async () => {
-    const { page } = await openPage(browser, pageUrl, { width: 320, height: 700 });
+    const { page } = await openSurveyed(browser, pageUrl, { width: 320, height: 700 });
     await surveyed(page, () => setInputs(page, { project: 3, xtal: '7.3728' }));
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 320);
     const outside = await page.$$eval('#crystals *', (all) => all.filter((e) => {
@@ -272,7 +279,7 @@ describe('in English', () => {
     assert.ok(caption.top >= selector.bottom && caption.right <= 320 && caption.height > 20, JSON.stringify(caption));
     await page.close();
     // On a wide screen the selector shows the caption itself.
-    const { page: wide } = await openPage(browser);
+    const { page: wide } = await openSurveyed(browser);
     assert.equal(await wide.$eval('#cmbCaption', (p) => getComputedStyle(p).display), 'none');
     await wide.close();
   });
@@ -282,7 +289,7 @@ describe('in English', () => {
     mkdirSync(folder, { recursive: true });
     for (const [width, height] of [[1280, 800], [390, 844]]) {
       for (const scheme of ['light', 'dark']) {
-        const { page } = await openPage(browser, pageUrl, { width, height });
+        const { page } = await openSurveyed(browser, pageUrl, { width, height });
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await surveyed(page, () => setInputs(page, { project: 3, xtal: '7.3728' }));
         await page.$eval('#crystals', (section) => section.scrollIntoView());
@@ -303,7 +310,7 @@ describe('in German', () => {
   after(async () => { await browser?.close(); });
 
   test('a chosen crystal is written with the point the crystal field reads, and calculates', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openSurveyed(browser);
     assert.match(await page.evaluate(() => navigator.language), /^de/);
     await focus(page, '#crystalChart .mark[data-mhz="3.579545"]');
     await surveyed(page, () => page.keyboard.press('Enter'));
