@@ -1,7 +1,7 @@
 // The Crystals section: draws the core's survey of the standard crystals as
 // a chart (one mark per crystal over a logarithmic frequency axis, a band per
-// pass for the crystals it can meet, a line at the typed crystal) and as a
-// table. It only arranges what the survey holds; choosing a mark hands its
+// pass over the unbroken range of crystals it meets, a line at the typed
+// crystal) and as a table. It only arranges what the survey holds; choosing a mark hands its
 // frequency to the page.
 'use strict';
 
@@ -96,8 +96,8 @@ const CrystalChart = (() => {
     return lines;
   }
 
-  // The passes of the survey, in order, each with the crystals it can meet
-  // (the same for every crystal: the range depends on the ratio only).
+  // The passes of the survey, in order, each with the range of crystals it
+  // meets (the same in every crystal's pass: it depends on the ratio only).
   function passesOf(survey) {
     const passes = new Map();
     for (const crystal of survey.crystals) {
@@ -201,7 +201,7 @@ const CrystalChart = (() => {
       chart.replaceChildren();
       const layout = layoutFor(width);
       let y = 6;
-      // A band per pass over the crystals it can meet.
+      // A band per pass over the range of crystals it meets.
       for (const pass of passesOf(survey)) {
         const band = svg('g', { class: `band ${pass.kind}` }, chart);
         const top = y + rowName(passName(pass), y, bandHeight, layout, band);
