@@ -88,8 +88,12 @@ std::string PpmText(double ppm)
         return ppm == 0 ? "0" : "0.00";
     const std::uint64_t magnitude
         = hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
-    std::string fraction = std::to_string(100 + magnitude % 100).substr(1);
-    return (hundredths < 0 ? "-" : "+") + std::to_string(magnitude / 100) + "." + fraction;
+    std::string text(1, hundredths < 0 ? '-' : '+');
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + magnitude % 100 / 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return text;
 }
 
 } // namespace gatecalc

@@ -26,13 +26,17 @@ const char* KindName(PassKind kind)
 
 json PassJson(const PassRecord& pass)
 {
+    return PassJson(pass, ReachOf(pass));
+}
+
+json PassJson(const PassRecord& pass, const PassReach& reach)
+{
     json counters = nullptr;
     if (pass.Result.Found) {
         counters = {{"T1", pass.Result.T1}, {"T2", pass.Result.T2}, {"T3", pass.Result.T3}, {"Z", pass.Result.Z}};
         if (pass.Kind == PassKind::Lcd)
             counters["T4"] = pass.Result.T4;
     }
-    const PassReach reach = ReachOf(pass);
     const GateError error = GateErrorOf(pass.CyclesPerMHz, pass.Crystal, pass.Ratio, pass.Target);
     const json cycles{{"min", reach.Cycles.Min}, {"max", reach.Cycles.Max},
         {"gap", reach.Cycles.Gap ? json(*reach.Cycles.Gap) : json(nullptr)}};

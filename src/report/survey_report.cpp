@@ -69,6 +69,34 @@ std::vector<PassKind> PassKinds(const Survey& survey)
     return kinds;
 }
 
+// The reach of a pass depends on its kind, cycles per MHz, ratio and
+// coefficients, not on the crystal: worked out once for each in a survey.
+class ReachCache {
+public:
+    const PassReach& Of(const PassRecord& pass)
+    {
+        const auto same = [&pass](const Entry& entry) {
+            const LedCoefficients& a = entry.Pass.Led;
+            const LedCoefficients& b = pass.Led;
+            return entry.Pass.Kind == pass.Kind && entry.Pass.CyclesPerMHz == pass.CyclesPerMHz
+                && entry.Pass.Ratio == pass.Ratio && a.OuterFactor == b.OuterFactor && a.MiddleFactor == b.MiddleFactor
+                && a.InnerOffset == b.InnerOffset && a.MiddleOffset == b.MiddleOffset && a.OuterOffset == b.OuterOffset;
+        };
+        const auto found = std::find_if(entries_.begin(), entries_.end(), same);
+        if (found != entries_.end())
+            return found->Reach;
+        entries_.push_back({pass, ReachOf(pass)});
+        return entries_.back().Reach;
+    }
+
+private:
+    struct Entry {
+        PassRecord Pass;
+        PassReach Reach;
+    };
+    std::vector<Entry> entries_;
+};
+
 } // namespace
 
 std::string SurveyText(const Survey& survey)
@@ -111,10 +139,11 @@ std::string SurveyText(const Survey& survey)
 std::string SurveyJson(const Survey& survey)
 {
     json crystals = json::array();
+    ReachCache reaches;
     for (const SurveyCrystal& crystal : survey.Crystals) {
         json passes = json::array();
         for (const PassRecord& pass : crystal.Passes)
-            passes.push_back(PassJson(pass));
+            passes.push_back(PassJson(pass, reaches.Of(pass)));
         crystals.push_back({
             {"mhz", crystal.Text},
             {"xtal_mhz", crystal.MHz ? json(*crystal.MHz) : json(nullptr)},
