@@ -9,7 +9,9 @@ if(GATECALC_REPRODUCIBLE)
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
 
-# A PE header carries the link time unless told not to.
+# A PE header carries the link time unless told not to. Stripping writes a
+# time into it again: SOURCE_DATE_EPOCH where that is set (scripts/package-windows
+# sets it), else the time of the strip.
 if(WIN32)
   add_link_options(LINKER:--no-insert-timestamp)
 endif()
