@@ -45,19 +45,6 @@ std::string ErrorText(const PassRecord& pass)
     return error.Ppm ? " (" + PpmText(*error.Ppm) + " ppm)" : std::string();
 }
 
-const char* PassName(PassKind kind)
-{
-    switch (kind) {
-    case PassKind::Led:
-        return "LED pass";
-    case PassKind::Uhf:
-        return "UHF pass";
-    case PassKind::Lcd:
-        return "LCD pass";
-    }
-    return "pass";
-}
-
 // Which side of the counts met a target that was not met lies on.
 std::string TargetSide(const PassRecord& pass, const ReachableCycles& cycles)
 {
@@ -92,7 +79,7 @@ std::string ExplainText(const std::vector<PassRecord>& passes)
     std::string text;
     for (const PassRecord& pass : passes) {
         const std::string target = std::to_string(pass.Target);
-        text += std::string(PassName(pass.Kind)) + ":\n";
+        text += std::string(PassTitle(pass.Kind)) + ":\n";
         text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + ShortestText(pass.Crystal)
             + " MHz * " + ShortestText(pass.Ratio) + " (ratio) = " + target + " cycles\n";
         if (pass.Result.Found)

@@ -9,4 +9,17 @@ double GateSeconds(TargetCount cycles, double crystalMHz)
     return static_cast<double>(cycles) * kClocksPerCycle / (crystalMHz * kHzPerMHz);
 }
 
+const char* PassTitle(PassKind kind)
+{
+    switch (kind) {
+    case PassKind::Led:
+        return "LED pass";
+    case PassKind::Uhf:
+        return "UHF pass";
+    case PassKind::Lcd:
+        return "LCD pass";
+    }
+    return "pass";
+}
+
 } // namespace gatecalc::report

@@ -29,6 +29,9 @@ struct RunReport {
     std::vector<std::optional<std::uint64_t>> MeasuredCycles = {};
 };
 
+// A pass as the reports name it: "LED pass", "UHF pass", "LCD pass".
+const char* PassTitle(PassKind kind);
+
 // The seconds a gate of this many cycles lasts at a crystal of crystalMHz:
 // four clock periods per instruction cycle.
 double GateSeconds(TargetCount cycles, double crystalMHz);

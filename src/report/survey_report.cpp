@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "gate_error.h"
 #include "pass_json.h"
+#include "run_report.h"
 
 #include <algorithm>
 
@@ -11,19 +12,6 @@ namespace gatecalc::report {
 namespace {
 
 constexpr const char* kTypedMark = " *";
-
-const char* PassTitle(PassKind kind)
-{
-    switch (kind) {
-    case PassKind::Led:
-        return "LED pass";
-    case PassKind::Uhf:
-        return "UHF pass";
-    case PassKind::Lcd:
-        return "LCD pass";
-    }
-    return "pass";
-}
 
 std::string Padded(std::string text, std::size_t width)
 {

@@ -4,25 +4,16 @@
 #include "run_report.h"
 #include "survey.h"
 #include "survey_report.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sstream>
 
 namespace gatecalc::report {
 namespace {
 
 using testing::FakeWindow;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testing::Lines;
 
 std::string LineStartingWith(const std::vector<std::string>& lines, const std::string& start)
 {
