@@ -30,9 +30,18 @@
   }
   $('msgTitle').textContent = applicationTitle();
 
-  // The decimal symbol of the browser's language, where the window takes the desktop's.
+  // The decimal symbol of the browser's language, where the window takes the
+  // desktop's. A language Intl refuses (WebKit reports "C" on a system in the
+  // C locale) gives ".", as the window has it without a regional setting.
   function decimalSymbol() {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    let format;
+    try {
+      format = new Intl.NumberFormat(navigator.language);
+    } catch (error) {
+      if (error instanceof RangeError) return '.';
+      throw error;
+    }
+    const part = format.formatToParts(1.5).find((p) => p.type === 'decimal');
     return part ? part.value : '.';
   }
 
@@ -242,6 +251,16 @@
     decimalSymbol,
   };
 
+  // An error the run did not expect, worded as the failure box words the core's.
+  function unexpectedFailureText(error) {
+    const problem = `The calculation stopped: ${error instanceof Error ? `${error.name}: ${error.message}` : String(error)}`;
+    try {
+      return core.ccall('gatecalc_page_failure_message', 'string', ['string'], [problem]);
+    } catch {
+      return problem;
+    }
+  }
+
   async function btnCalculateClick() {
     if (!core || running) return; // never a second run inside a running one
     running = true;
@@ -258,6 +277,11 @@
         const problem = await writeIntoFolder(files);
         if (problem) await showMessage(core.ccall('gatecalc_page_failure_message', 'string', ['string'], [problem]), 'failure');
       }
+    } catch (error) {
+      // A fault of the page or a quirk of the engine: never a run that ends
+      // without a word. The cursor the run may have left busy comes back.
+      document.body.removeAttribute('data-busy');
+      await showMessage(unexpectedFailureText(error), 'failure');
     } finally {
       running = false;
       surveyLater();

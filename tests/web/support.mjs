@@ -39,6 +39,8 @@ export async function launch({ lang = 'en-US' } = {}) {
       `--lang=${lang}`],
     env: { ...process.env, LANG: `${lang.replace('-', '_')}.UTF-8`, LANGUAGE: lang },
   });
+  // Chromium reports no language Intl refuses: the page is told "C" instead.
+  browser.pageLanguage = lang === 'C' ? 'C' : null;
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -61,7 +63,8 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-  await page.evaluateOnNewDocument(() => {
+  await page.evaluateOnNewDocument((language) => {
+    if (language) Object.defineProperty(Navigator.prototype, 'language', { get: () => language, configurable: true });
     window.shownMessages = [];
     window.policyViolations = [];
     const showModal = HTMLDialogElement.prototype.showModal;
@@ -76,7 +79,7 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
     document.addEventListener('securitypolicyviolation', (event) => {
       window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
-  });
+  }, browser.pageLanguage);
   await page.goto(url);
   await page.waitForSelector('html[data-ready]');
   return { page, requests, errors };

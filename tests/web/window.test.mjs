@@ -120,6 +120,29 @@ describe('in English', () => {
     await page.close();
   });
 
+  test('an error the run did not expect is shown in the failure box, and the page works on', async () => {
+    const { page } = await openPage(browser);
+    await setInputs(page, { xtal: '4' });
+    // The language service breaks inside the run, as an engine's quirk would.
+    await page.evaluate(() => {
+      window.workingNumberFormat = Intl.NumberFormat;
+      Intl.NumberFormat = function broken() { throw new TypeError('no number formats today'); };
+    });
+    await page.click('#btnCalculate');
+    await page.waitForSelector('#msgBox[open][data-kind="failure"]');
+    assert.equal(await page.$eval('#msgText', (p) => p.textContent),
+      'The calculation stopped: TypeError: no number formats today.');
+    assert.equal(await page.$eval('body', (b) => b.hasAttribute('data-busy')), false);
+    await page.evaluate(() => { Intl.NumberFormat = window.workingNumberFormat; });
+    await page.click('#msgOk');
+    await page.waitForFunction(() => document.body.dataset.runs === '1');
+    assert.equal(await page.$eval('#btnCalculate', (b) => b.disabled), false);
+    assert.deepEqual(await calculate(page), [{ text: 'Calculation was completed, include files were created...\n'
+      + '            Now you can start compilation.', failure: false, busy: true }]);
+    assert.deepEqual(await resultFields(page), { T1: '41', T2: '182', T3: '29', T4: '', Z: '1' });
+    await page.close();
+  });
+
   test('the link in the fragment carries the project and the field texts', async () => {
     const url = `${pageUrl}#project=3&xtal=7.3728&if=10.7&expected=1000100&observed_uhf=999`;
     const { page } = await openPage(browser, url);
@@ -264,6 +287,28 @@ describe('in German', () => {
     await setInputs(page, { xtal: '4.00002' });
     await calculate(page);
     assert.deepEqual(await resultFields(page), { T1: '41', T2: '182', T3: '29', T4: '', Z: '2' });
+    await page.close();
+  });
+});
+
+// WebKit reports the language of a system in the C locale as "C", which Intl
+// refuses.
+describe('in the language C', () => {
+  let browser;
+  before(async () => { browser = await launch({ lang: 'C' }); });
+  after(async () => { await browser?.close(); });
+
+  test('the decimal symbol is "." and every run works', async () => {
+    const { page, errors } = await openPage(browser);
+    assert.equal(await page.evaluate(() => navigator.language), 'C');
+    await setInputs(page, { predivider: '1.5' });
+    assert.deepEqual(await calculate(page), [{ text: "'1.5' is not a valid integer value.", failure: true, busy: false }]);
+    await setInputs(page, { predivider: '1,5' });
+    assert.deepEqual(await calculate(page), [{ text: 'Predivision factor must be valid number!', failure: false, busy: true }]);
+    await setInputs(page, { xtal: '4.00002' });
+    assert.equal((await calculate(page)).length, 1);
+    assert.deepEqual(await resultFields(page), { T1: '41', T2: '182', T3: '29', T4: '', Z: '2' });
+    assert.deepEqual(errors, []);
     await page.close();
   });
 });
