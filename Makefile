@@ -75,8 +75,8 @@ fuzz-smoke: test-deps
 fuzz: test-deps
 	scripts/fuzz run
 
-# The Calculate benchmark writes its files into a scratch folder, in memory
-# where the machine has one.
+# The Calculate benchmarks write their files into a scratch folder, in memory
+# where the machine has one; the native and the WebAssembly timing share one.
 bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)

@@ -1,23 +1,31 @@
-// One whole Calculate command, and one crystal survey, timed without Google
-// Benchmark, which has no WebAssembly build: the same program runs natively
-// and under node, and bench/web-calculate-ratio sets them side by side in one run.
+// One whole Calculate command, the same Calculate's work without its files,
+// and one crystal survey, timed without Google Benchmark, which has no
+// WebAssembly build: the same program runs natively and under node, and
+// bench/web-calculate-ratio sets them side by side in one run.
 //
-// Prints the median over several rounds of the time of one Calculate, of one
-// survey of all standard crystals, and of that survey with its JSON text as
-// the page takes it, in microseconds: "calculate_us N", "survey_us N",
-// "survey_json_us N".
+//   gatecalc-calculate-timing FOLDER
+//
+// Runs in FOLDER, where the Calculates write their include files, with the
+// window gatecalc-cli gives the command. Prints the median over several rounds
+// of the time of one Calculate, of its checks, targets and searches alone
+// (no IF table, include files or lock), of one survey of all standard
+// crystals, and of that survey with its JSON text as the page takes it, in
+// microseconds: "calculate_us N", "work_us N", "survey_us N", "survey_json_us N".
 
+#include "calc_steps.h"
 #include "calculate.h"
-#include "fake_window.h"
-#include "scratch_folder.h"
+#include "cli_options.h"
+#include "cli_window.h"
+#include "output.h"
+#include "output_folder.h"
 #include "survey.h"
 #include "survey_report.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -26,19 +34,29 @@ constexpr int kRounds = 7;
 
 // Row 1 (VHF_UHF/64) at 4 MHz: both passes, all four include files; the
 // survey runs both passes at each of the standard crystals.
-gatecalc::testing::FakeWindow Inputs()
+gatecalc::cli::CliWindow Inputs()
 {
-    gatecalc::testing::FakeWindow window;
-    window.row = 1;
-    window.Set(gatecalc::InputField::Crystal, "4");
-    window.Set(gatecalc::InputField::If, "10.7");
-    return window;
+    const auto parsed = gatecalc::cli::ParseCliOptions({"--project", "1", "--xtal", "4", "--if", "10.7"});
+    return gatecalc::cli::CliWindow(std::get<gatecalc::cli::CliOptions>(parsed), '.', nullptr);
 }
 
 gatecalc::CalcOutcome CalculateOnce()
 {
-    gatecalc::testing::FakeWindow window = Inputs();
+    gatecalc::cli::CliWindow window = Inputs();
     return gatecalc::RunCalculate(window);
+}
+
+// What the Calculate computes: the field checks and ratios, the IF count, the
+// targets and searches of both passes. Returns the counters found, so that
+// nothing of it can be left out.
+unsigned WorkOnce(const gatecalc::WindowServices& window)
+{
+    const std::string crystal = window.FieldText(gatecalc::InputField::Crystal);
+    const auto checked = gatecalc::CheckInputs(window, nullptr, crystal, true);
+    const auto& inputs = std::get<gatecalc::CheckedInputs>(checked);
+    const gatecalc::TimingResult first = gatecalc::SearchFirstPass(inputs).Result;
+    const gatecalc::TimingResult uhf = gatecalc::SearchUhfPass(inputs).Result;
+    return gatecalc::IfCountFor(inputs.IfMHz, inputs.Row) + first.T1 + first.Z + uhf.T1 + uhf.Z;
 }
 
 // The median over the rounds of the time of one call, in microseconds.
@@ -58,15 +76,22 @@ double MedianMicroseconds(int callsPerRound, const std::function<void()>& call)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const gatecalc::ScratchFolder scratch("gatecalc-timing-");
-    if (scratch.Path().empty()) {
-        std::fprintf(stderr, "calculate-timing: %s\n", scratch.Failure().c_str());
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gatecalc-calculate-timing FOLDER\n");
+        return 2;
+    }
+    const std::string entered = gatecalc::EnterOutputFolder(argv[1]);
+    if (!entered.empty()) {
+        std::fprintf(stderr, "calculate-timing: %s\n", entered.c_str());
         return 1;
     }
-    std::filesystem::current_path(scratch.Path());
-    const gatecalc::testing::FakeWindow window = Inputs();
+    const gatecalc::cli::CliWindow window = Inputs();
+    if (!std::holds_alternative<gatecalc::CheckedInputs>(gatecalc::CheckInputs(window, nullptr, "4", true))) {
+        std::fprintf(stderr, "calculate-timing: the inputs were refused\n");
+        return 1;
+    }
     const gatecalc::Survey survey = gatecalc::RunSurvey(window);
     if (CalculateOnce() != gatecalc::CalcOutcome::AllFound || survey.Refusal
         || survey.Crystals.size() != gatecalc::kStandardCrystals.size()) {
@@ -75,10 +100,11 @@ int main()
     }
     const double calculate = MedianMicroseconds(300, [] { CalculateOnce(); });
     std::size_t sink = 0;
+    const double work = MedianMicroseconds(3000, [&] { sink += WorkOnce(window); });
     const double surveyed = MedianMicroseconds(20, [&] { sink += gatecalc::RunSurvey(window).Crystals.size(); });
     const double json
         = MedianMicroseconds(20, [&] { sink += gatecalc::report::SurveyJson(gatecalc::RunSurvey(window)).size(); });
-    std::filesystem::current_path(scratch.Path().parent_path());
-    std::printf("calculate_us %.2f\nsurvey_us %.2f\nsurvey_json_us %.2f\n", calculate, surveyed, json);
+    std::printf(
+        "calculate_us %.2f\nwork_us %.3f\nsurvey_us %.2f\nsurvey_json_us %.2f\n", calculate, work, surveyed, json);
     return sink == 0 ? 1 : 0;
 }
