@@ -239,17 +239,53 @@
     $('cmbCaption').textContent = select.selectedOptions[0]?.textContent ?? '';
   }
 
-  const pageServices = {
+  // What the core reads of the page; the survey needs nothing else.
+  const pageReads = {
     fieldText: (field) => $(inputIds[field]).value,
     selectedRow: () => select.selectedIndex,
-    setResultField: (field, value) => { $(resultIds[field]).value = value; },
-    // Lets the browser paint and handle what is queued, then goes on.
-    repaint: () => new Promise((resolve) => setTimeout(resolve, 0)),
     currentCursor: () => (document.body.hasAttribute('data-busy') ? 1 : 0),
-    setCursor: (cursor) => document.body.toggleAttribute('data-busy', cursor === 1),
-    showMessage: (message) => showMessage(message, null),
     decimalSymbol,
   };
+
+  // The services of one run: the core runs to its end without waiting, so
+  // every read is answered at once (nothing can change the fields before the
+  // run returns) and every effect is kept, in order, for calculateAndShow. The
+  // cursor reads back what the run itself last set.
+  function recordingServices(effects) {
+    let cursor = pageReads.currentCursor();
+    return {
+      ...pageReads,
+      currentCursor: () => cursor,
+      setCursor: (value) => {
+        cursor = value;
+        effects.push(() => document.body.toggleAttribute('data-busy', value === 1));
+      },
+      setResultField: (field, value) => effects.push(() => { $(resultIds[field]).value = value; }),
+      // Lets the browser paint and handle what is queued, then goes on.
+      repaint: () => effects.push(() => new Promise((resolve) => setTimeout(resolve, 0))),
+      showMessage: (message) => effects.push(() => showMessage(message, null)),
+    };
+  }
+
+  // One Calculate in the core, then what it showed, in its order: each message
+  // waits for its OK before the next effect. An error thrown inside the core
+  // goes on once what the run did before it has been shown.
+  async function calculateAndShow() {
+    const effects = [];
+    core.pageServices = recordingServices(effects);
+    let thrown = false;
+    let error;
+    try {
+      core._gatecalc_page_calculate();
+    } catch (caught) {
+      thrown = true;
+      error = caught;
+    } finally {
+      core.pageServices = pageReads;
+    }
+    for (const effect of effects) await effect();
+    if (thrown) throw error;
+  }
 
   // An error the run did not expect, worded as the failure box words the core's.
   function unexpectedFailureText(error) {
@@ -265,7 +301,7 @@
     if (!core || running) return; // never a second run inside a running one
     running = true;
     try {
-      await core.ccall('gatecalc_page_calculate', 'number', [], [], { async: true });
+      await calculateAndShow();
       const explain = text(core._gatecalc_page_explain_text());
       $('explainText').textContent = explain;
       $('explain').hidden = explain === '';
@@ -309,7 +345,7 @@
     const packed = Uint8Array.from(atob(data.textContent.trim()), (c) => c.charCodeAt(0));
     return createGatecalcModule({
       wasmBinary: fflate.gunzipSync(packed),
-      pageServices,
+      pageServices: pageReads,
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
     });

@@ -1,6 +1,6 @@
-// The module's entry points for the page's script. Each returns at once
-// except gatecalc_page_calculate, which waits for the page (Asyncify) while a
-// message is open and at the repaint points.
+// The module's entry points for the page's script. Each runs to its end at
+// once, gatecalc_page_calculate included: the page plays back what the run
+// showed afterwards.
 
 #include "calculate.h"
 #include "failure.h"

@@ -7,7 +7,9 @@
 #include <memory>
 
 // The page's script (page.js) hands its services to the module as
-// Module.pageServices when it creates the module.
+// Module.pageServices before each call. Every service returns at once: the
+// script records what the run shows and plays it back once the call has
+// returned.
 EM_JS(char*, page_field_text, (int field), { return allocateUTF8(Module.pageServices.fieldText(field)); });
 EM_JS(char*, page_decimal_symbol, (), { return allocateUTF8(Module.pageServices.decimalSymbol()); });
 EM_JS(int, page_selected_row, (), { return Module.pageServices.selectedRow(); });
@@ -15,9 +17,9 @@ EM_JS(void, page_set_result_field, (int field, const char* text, int length),
     { Module.pageServices.setResultField(field, UTF8ToString(text, length)); });
 EM_JS(int, page_current_cursor, (), { return Module.pageServices.currentCursor(); });
 EM_JS(void, page_set_cursor, (int cursor), { Module.pageServices.setCursor(cursor); });
-EM_ASYNC_JS(void, page_repaint, (), { await Module.pageServices.repaint(); });
-EM_ASYNC_JS(void, page_show_message, (const char* text, int length),
-    { await Module.pageServices.showMessage(UTF8ToString(text, length)); });
+EM_JS(void, page_repaint, (), { Module.pageServices.repaint(); });
+EM_JS(void, page_show_message, (const char* text, int length),
+    { Module.pageServices.showMessage(UTF8ToString(text, length)); });
 
 namespace {
 

@@ -9,8 +9,9 @@ namespace gatecalc::web {
 
 // The page as the Calculate command sees it: every service is answered by the
 // page's script (page.js), which reads the fields, shows the counters and the
-// message box and sets the wait cursor. ShowMessage and Repaint wait for the
-// browser (Asyncify): the command goes on after the message's OK.
+// message box and sets the wait cursor. Nothing waits for the browser: the
+// script records the effects (result fields, cursor, repaints, messages) in
+// order and plays them back after the run, awaiting each message's OK.
 class PageWindow final : public WindowServices {
 public:
     PageWindow();
