@@ -11,6 +11,7 @@
 // (no IF table, include files or lock), of one survey of all standard
 // crystals, and of that survey with its JSON text as the page takes it, in
 // microseconds: "calculate_us N", "work_us N", "survey_us N", "survey_json_us N".
+// With FIGURE (one of those names) it times that one alone, for a profile.
 
 #include "calc_steps.h"
 #include "calculate.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -59,6 +61,12 @@ unsigned WorkOnce(const gatecalc::WindowServices& window)
     return gatecalc::IfCountFor(inputs.IfMHz, inputs.Row) + first.T1 + first.Z + uhf.T1 + uhf.Z;
 }
 
+struct Figure {
+    const char* name;
+    int callsPerRound;
+    std::function<void()> call;
+};
+
 // The median over the rounds of the time of one call, in microseconds.
 double MedianMicroseconds(int callsPerRound, const std::function<void()>& call)
 {
@@ -78,10 +86,11 @@ double MedianMicroseconds(int callsPerRound, const std::function<void()>& call)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gatecalc-calculate-timing FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: gatecalc-calculate-timing FOLDER [FIGURE]\n");
         return 2;
     }
+    const std::string_view only = argc == 3 ? argv[2] : "";
     const std::string entered = gatecalc::EnterOutputFolder(argv[1]);
     if (!entered.empty()) {
         std::fprintf(stderr, "calculate-timing: %s\n", entered.c_str());
@@ -98,13 +107,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "calculate-timing: the timed run found no counters, or the survey no crystals\n");
         return 1;
     }
-    const double calculate = MedianMicroseconds(300, [] { CalculateOnce(); });
     std::size_t sink = 0;
-    const double work = MedianMicroseconds(3000, [&] { sink += WorkOnce(window); });
-    const double surveyed = MedianMicroseconds(20, [&] { sink += gatecalc::RunSurvey(window).Crystals.size(); });
-    const double json
-        = MedianMicroseconds(20, [&] { sink += gatecalc::report::SurveyJson(gatecalc::RunSurvey(window)).size(); });
-    std::printf(
-        "calculate_us %.2f\nwork_us %.3f\nsurvey_us %.2f\nsurvey_json_us %.2f\n", calculate, work, surveyed, json);
+    const Figure figures[] = {
+        {"calculate_us", 300, [] { CalculateOnce(); }},
+        {"work_us", 3000, [&] { sink += WorkOnce(window); }},
+        {"survey_us", 20, [&] { sink += gatecalc::RunSurvey(window).Crystals.size(); }},
+        {"survey_json_us", 20, [&] { sink += gatecalc::report::SurveyJson(gatecalc::RunSurvey(window)).size(); }},
+    };
+    for (const Figure& figure : figures) {
+        if (only.empty() || only == figure.name)
+            std::printf("%s %.3f\n", figure.name, MedianMicroseconds(figure.callsPerRound, figure.call));
+    }
     return sink == 0 ? 1 : 0;
 }

@@ -34,18 +34,38 @@ int CloseFile(int fd)
     return ::_close(fd);
 }
 #else
+#ifdef __EMSCRIPTEN__
+// A program under node links node's own file calls in place of emscripten's
+// (src/node); elsewhere, the page among them, these stay null.
+extern "C" int gatecalc_node_open_for_writing(const char* name) __attribute__((weak));
+extern "C" long gatecalc_node_write(int fd, const char* data, std::size_t size) __attribute__((weak));
+extern "C" int gatecalc_node_close(int fd) __attribute__((weak));
+#endif
+
 int OpenForWriting(const std::string& name)
 {
+#ifdef __EMSCRIPTEN__
+    if (gatecalc_node_open_for_writing != nullptr)
+        return gatecalc_node_open_for_writing(name.c_str());
+#endif
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 long WriteSome(int fd, std::string_view text)
 {
+#ifdef __EMSCRIPTEN__
+    if (gatecalc_node_write != nullptr)
+        return gatecalc_node_write(fd, text.data(), text.size());
+#endif
     return static_cast<long>(::write(fd, text.data(), text.size()));
 }
 
 int CloseFile(int fd)
 {
+#ifdef __EMSCRIPTEN__
+    if (gatecalc_node_close != nullptr)
+        return gatecalc_node_close(fd);
+#endif
     return ::close(fd);
 }
 #endif
