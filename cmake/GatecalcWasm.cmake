@@ -1,8 +1,11 @@
 # WebAssembly with emscripten. A CalcFailure is a C++ exception, which
-# emscripten does not catch unless asked to: exceptions are on for every target.
+# emscripten does not catch unless asked to: exceptions are on for every
+# target, as WebAssembly's own (node 20 and the page's browsers run them),
+# not emscripten's JavaScript emulation, which wraps every call that may
+# throw. No target may use Asyncify, which does not go with them.
 if(EMSCRIPTEN)
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
 endif()
 
 # gatecalc_node_program(target): a program that runs under node as a native
