@@ -7,7 +7,7 @@
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch } from '../tests/web/support.mjs';
+import { launch, sourceDir } from '../tests/web/support.mjs';
 
 const buildDir = resolve(process.argv[2] ?? 'build/web');
 const withCore = join(buildDir, 'gatecalc.html');
@@ -47,19 +47,22 @@ try {
   await browser.close();
 }
 
-// What takes the room in gatecalc.html.
+// What takes the room in gatecalc.html: each inlined part found by its text.
 const html = readFileSync(withCore, 'utf8');
-const scripts = [...html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)];
-const style = /<style>([\s\S]*?)<\/style>/.exec(html)[1];
-const [fflateJs, coreJs, wasmBlock, pageJs] = scripts.map((m) => m[2]);
-const wasm = wasmBlock.replace(/\s/g, '');
-const parts = [
-  ['core (WebAssembly, gzip, base64)', wasmBlock.length],
-  ['core loader (emscripten JS)', coreJs.length],
-  ['fflate (zip, gunzip)', fflateJs.length],
-  ['page script', pageJs.length],
-  ['style', style.length],
-];
+const known = [
+  ['core loader (emscripten JS)', join(buildDir, 'src/web/gatecalc-page.js')],
+  ['fflate (zip)', join(sourceDir, 'node_modules/fflate/umd/index.js')],
+  ['crystal chart script', join(sourceDir, 'src/web/crystal-chart.js')],
+  ['page script', join(sourceDir, 'src/web/page.js')],
+].map(([name, path]) => [name, readFileSync(path, 'utf8').trim()]);
+const parts = [];
+for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {
+  const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base64)'
+    : known.find(([, text]) => body.trim() === text)?.[0] ?? 'other script';
+  parts.push([name, body.length]);
+}
+const wasm = /<script id="coreWasm"[^>]*>([\s\S]*?)<\/script>/.exec(html)[1].replace(/\s/g, '');
+parts.push(['style', /<style>([\s\S]*?)<\/style>/.exec(html)[1].length]);
 const total = Buffer.byteLength(html);
 parts.push(['HTML and the rest', total - parts.reduce((sum, [, size]) => sum + size, 0)]);
 console.log(`Size: gatecalc.html ${total} bytes (${(total / 1024).toFixed(0)} KiB, limit 1024 KiB)`);

@@ -48,7 +48,7 @@ let core = '';
 if (o['core-js']) {
   const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
   core = `<script>\n${inlinable(o['core-js'], readFileSync(o['core-js'], 'utf8'), 'script')}\n</script>\n`
-    + `<script id="coreWasm" type="application/octet-stream">\n${wasm.replace(/.{1,120}/g, '$&\n')}</script>`;
+    + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>`; // one line: every byte counts
 }
 page = fill(page, '@CORE@', core);
 writeFileSync(o.out, page);

@@ -339,15 +339,30 @@
     surveyLater();
   }
 
+  // The core's WebAssembly, compiled, from the page's data block (its gzip in
+  // base64): the browser's own inflater and compiler do the work.
+  async function compiledCore(data) {
+    const binary = atob(data.textContent); // the blanks around it are skipped
+    const packed = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) packed[i] = binary.charCodeAt(i);
+    const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return WebAssembly.compile(await new Response(inflated).arrayBuffer());
+  }
+
   async function loadCore() {
     const data = $('coreWasm');
     if (!data || typeof createGatecalcModule !== 'function') return null;
-    const packed = Uint8Array.from(atob(data.textContent.trim()), (c) => c.charCodeAt(0));
-    return createGatecalcModule({
-      wasmBinary: fflate.gunzipSync(packed),
-      pageServices: pageReads,
-      print: (line) => console.log(line),
-      printErr: (line) => console.error(line),
+    const wasm = await compiledCore(data);
+    return new Promise((resolve, reject) => {
+      createGatecalcModule({
+        instantiateWasm: (imports, done) => {
+          WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm), reject);
+          return {}; // the exports come through done
+        },
+        pageServices: pageReads,
+        print: (line) => console.log(line),
+        printErr: (line) => console.error(line),
+      }).then(resolve, reject);
     });
   }
 
