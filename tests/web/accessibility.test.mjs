@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { calculate, launch, openPage, setInputs } from './support.mjs';
+import { calculate, lacks, launch, openPage, setInputs } from './support.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -23,9 +23,10 @@ async function violations(page) {
 
 for (const [width, height] of [[1280, 800], [390, 844]]) {
   for (const scheme of ['light', 'dark']) {
-    test(`no violations at ${width}×${height} in the ${scheme} scheme, at rest and with a message open`, async () => {
+    const skip = scheme === 'light' ? undefined : lacks.colorScheme;
+    test(`no violations at ${width}×${height} in the ${scheme} scheme, at rest and with a message open`, { skip }, async () => {
       const { page } = await openPage(browser, undefined, { width, height });
-      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      if (scheme !== 'light') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
       assert.deepEqual(await violations(page), []);
       // After a run, with the counters' explanation and the file links.
       await setInputs(page, { project: 1, xtal: '4' });

@@ -7,8 +7,8 @@ import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { unzipSync } from 'fflate';
 import {
-  calculate, downloadFiles, folderFiles, launch, linkedFiles, openPage, pageCases, resultFields, runCli, scratchDir,
-  setInputs,
+  calculate, downloadFiles, folderFiles, lacks, launch, linkedFiles, openPage, pageCases, resultFields, runCli,
+  scratchDir, setInputs,
 } from './support.mjs';
 
 let browser;
@@ -16,7 +16,7 @@ let page;
 let folder;
 before(async () => {
   browser = await launch();
-  ({ page } = await openPage(browser, undefined, { bypassCSP: true }));
+  ({ page } = await openPage(browser));
   folder = scratchDir('cli-cases');
 });
 after(async () => {
@@ -63,15 +63,17 @@ for (const testCase of cases) {
   });
 }
 
-test('"Download all" holds every file of the folder, byte for byte', async () => {
+test('"Download all" holds every file of the folder, byte for byte', async (t) => {
   await setInputs(page, { project: 1, xtal: '4', if: '10.7' });
   await calculate(page);
   await setInputs(page, { project: 10, xtal: '4' });
   await calculate(page);
-  const files = await downloadFiles(page);
+  // Where the driver cannot download, the links' own blobs.
+  if (lacks.downloads) t.diagnostic(`the files read from the links' blobs: ${lacks.downloads}`);
+  const files = lacks.downloads ? await linkedFiles(page) : await downloadFiles(page);
   assert.deepEqual(Object.keys(files),
     ['iftable.inc', 't1234lcd.inc', 't1234led.inc', 't123uled.inc', 'z4lcd.inc', 'z4led.inc']);
-  const zips = await downloadFiles(page, { zip: true });
+  const zips = lacks.downloads ? await linkedFiles(page, '#downloadAll') : await downloadFiles(page, { zip: true });
   assert.deepEqual(Object.keys(zips), ['gatecalc-include-files.zip']);
   const entries = unzipSync(new Uint8Array(zips['gatecalc-include-files.zip']));
   assert.deepEqual(Object.fromEntries(Object.entries(entries).map(([n, b]) => [n, Buffer.from(b)])), files);

@@ -3,11 +3,13 @@
 // chart following the inputs and the runs, axe, the narrow layout and
 // screenshots.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { calculate, cliSurvey, launch, openPage, pageUrl, resultFields, setInputs, sourceDir, surveyed } from './support.mjs';
+import {
+  calculate, cliSurvey, colourSchemes, launch, openPage, pageUrl, resultFields, screenshotFolder, setInputs, surveyed,
+} from './support.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -141,7 +143,7 @@ describe('in English', () => {
       await surveyed(page, () => setInputs(page, inputs));
       await assertSurveyShown(page, inputs);
     }
-    assert.deepEqual(errors, []);
+    assert.deepEqual(await errors(), []);
     await page.close();
   });
 
@@ -185,7 +187,7 @@ describe('in English', () => {
     assert.match(tip, /\+3\.81 ppm/);
     await surveyed(page, () => page.click(mark));
     assert.equal(await page.$eval('#edtXtal', (f) => f.value), '4.194304');
-    assert.match(page.url(), /xtal=4\.194304/);
+    assert.match(await page.url(), /xtal=4\.194304/);
     assert.deepEqual(await noRunTraces(page), before);
     // The typed crystal's line now stands at the chosen crystal.
     const typed = cliSurvey(cliArgs({ xtal: '4.194304' })).report;
@@ -241,11 +243,11 @@ describe('in English', () => {
     await page.close();
   });
 
-  test('no axe violations at rest and with a mark focused, wide and narrow, light and dark', async () => {
+  test('no axe violations at rest and with a mark focused, wide and narrow, light and dark', async (t) => {
     for (const [width, height] of [[1280, 800], [390, 844]]) {
-      for (const scheme of ['light', 'dark']) {
+      for (const scheme of colourSchemes(t)) {
         const { page } = await openSurveyed(browser, pageUrl, { width, height });
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        if (scheme !== 'light') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await page.evaluate(axeSource);
         const violations = () => page.evaluate(async () => (await window.axe.run(document)).violations
           .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
@@ -284,13 +286,12 @@ describe('in English', () => {
     await wide.close();
   });
 
-  test('screenshots at rest and with a mark focused, wide and narrow, light and dark', async () => {
-    const folder = join(sourceDir, 'build/web/screenshots');
-    mkdirSync(folder, { recursive: true });
+  test('screenshots at rest and with a mark focused, wide and narrow, light and dark', async (t) => {
+    const folder = screenshotFolder();
     for (const [width, height] of [[1280, 800], [390, 844]]) {
-      for (const scheme of ['light', 'dark']) {
+      for (const scheme of colourSchemes(t)) {
         const { page } = await openSurveyed(browser, pageUrl, { width, height });
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        if (scheme !== 'light') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await surveyed(page, () => setInputs(page, { project: 3, xtal: '7.3728' }));
         await page.$eval('#crystals', (section) => section.scrollIntoView());
         await page.screenshot({ path: join(folder, `crystals-${width}x${height}-${scheme}.png`) });

@@ -5,12 +5,15 @@
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { calculate, downloadFiles, folderFiles, launch, openPage, runCli, scratchDir, servePage, setInputs } from './support.mjs';
+import {
+  calculate, downloadFiles, folderFiles, lacks, launch, openPage, runCli, scratchDir, servePage, setInputs,
+} from './support.mjs';
 
 let browser;
 let server;
 let cliFolder;
 before(async () => {
+  if (lacks.folderPicker) return;
   browser = await launch();
   server = await servePage();
   cliFolder = scratchDir('cli-folder');
@@ -35,7 +38,7 @@ async function privateFolderFiles(page) {
   return Object.fromEntries(Object.keys(files).sort().map((name) => [name, Buffer.from(files[name])]));
 }
 
-test('every run that writes files writes the whole set into the chosen folder', async () => {
+test('every run that writes files writes the whole set into the chosen folder', { skip: lacks.folderPicker }, async () => {
   const { page, requests } = await openPage(browser, server.url);
   // The folder picker answers with a folder of the private file system, which
   // holds an older file of the firmware that no run writes.
@@ -80,6 +83,6 @@ test('every run that writes files writes the whole set into the chosen folder', 
     + '            Now you can start compilation.', failure: false, busy: true });
   assert.equal(shown[1].failure, true);
   assert.match(shown[1].text, /^Cannot write "iftable.inc" into the folder "firmware": .+/);
-  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url.split('#')[0])), []);
+  assert.deepEqual((await requests()).filter((url) => !url.startsWith(server.url.split('#')[0])), []);
   await page.close();
 });

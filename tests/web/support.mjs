@@ -1,14 +1,16 @@
-// What the page tests share: headless Chromium, the page opened from disk or
-// from a loopback server, a Calculate that answers every message box, the
-// page's files taken through its download links, and gatecalc-cli on the same
-// inputs.
+// What the page tests share: the browser of engines.mjs, the page opened from
+// disk or from a loopback server, a Calculate that answers every message box,
+// the page's files taken through its download links, and gatecalc-cli on the
+// same inputs.
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { engine, lacks, launchEngine } from './engines.mjs';
+
+export { engine, lacks };
 
 export const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const pagePath = resolve(process.env.GATECALC_PAGE ?? join(sourceDir, 'build/web/gatecalc.html'));
@@ -24,47 +26,68 @@ export const inputIds = {
 };
 export const resultIds = { T1: 'ledtT1', T2: 'ledtT2', T3: 'ledtT3', T4: 'ledtT4', Z: 'ledtZ' };
 
+// Where the screenshots go: build/web/screenshots, and a folder of its own
+// there for each engine but Chromium.
+export function screenshotFolder() {
+  const folder = join(sourceDir, 'build/web/screenshots', engine === 'chromium' ? '' : engine);
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+// The colour schemes a test can show the page in: the dark one only where the
+// engine can be told it.
+export function colourSchemes(t) {
+  if (!lacks.colorScheme) return ['light', 'dark'];
+  t.diagnostic(`light only: ${lacks.colorScheme}`);
+  return ['light'];
+}
+
 export function scratchDir(name) {
   return mkdtempSync(join(process.env.TMPDIR ?? tmpdir(), `gatecalc-${name}-`));
 }
 
-export async function launch({ lang = 'en-US' } = {}) {
-  const profile = scratchDir('chromium');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    // Chromium refuses to start as root with its sandbox; anyone else keeps it.
-    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-      `--lang=${lang}`],
-    env: { ...process.env, LANG: `${lang.replace('-', '_')}.UTF-8`, LANGUAGE: lang },
-  });
-  // Chromium reports no language Intl refuses: the page is told "C" instead.
-  browser.pageLanguage = lang === 'C' ? 'C' : null;
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
-  };
-  return browser;
+// The browser language: a BCP 47 tag, or "C" (a system in the C locale).
+export function launch({ lang = 'en-US' } = {}) {
+  return launchEngine({ lang, folder: scratchDir(engine) });
 }
 
-// Opens the page and records, from before its first script, every message box
-// it opens (text, kind, and whether the run showed the wait cursor then), every
-// request and every Content-Security-Policy violation.
-// bypassCSP lets the test itself read the page's blob: links (linkedFiles);
-// the page's own policy is checked with it in force elsewhere.
-export async function openPage(browser, url = pageUrl, { width = 1280, height = 800, bypassCSP = false } = {}) {
+// Opens the page and records, from before its first script (in WebKit: once
+// it has loaded), every message box it opens (text, kind, and whether the run
+// showed the wait cursor then), every Content-Security-Policy violation and
+// the blob behind each blob: URL it makes. requests() gives what the page
+// loaded, errors() its uncaught errors and console errors.
+export async function openPage(browser, url = pageUrl, { width = 1280, height = 800 } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
-  if (bypassCSP) await page.setBypassCSP(true);
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-  await page.evaluateOnNewDocument((language) => {
+  await page.evaluateOnNewDocument((language, recordErrors) => {
     if (language) Object.defineProperty(Navigator.prototype, 'language', { get: () => language, configurable: true });
+    window.pageErrors = [];
+    if (recordErrors) {
+      window.addEventListener('error', (event) => window.pageErrors.push(String(event.error ?? event.message)));
+      window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(String(event.reason)));
+      const consoleError = console.error;
+      console.error = (...parts) => {
+        window.pageErrors.push(parts.join(' '));
+        consoleError.apply(console, parts);
+      };
+    }
+    window.linkedBlobs = new Map();
+    const createObjectURL = URL.createObjectURL;
+    const revokeObjectURL = URL.revokeObjectURL;
+    URL.createObjectURL = (blob) => {
+      const link = createObjectURL(blob);
+      window.linkedBlobs.set(link, blob);
+      return link;
+    };
+    URL.revokeObjectURL = (link) => {
+      window.linkedBlobs.delete(link);
+      revokeObjectURL(link);
+    };
     window.shownMessages = [];
     window.policyViolations = [];
     const showModal = HTMLDialogElement.prototype.showModal;
@@ -79,10 +102,16 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
     document.addEventListener('securitypolicyviolation', (event) => {
       window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
-  }, browser.pageLanguage);
+  }, browser.pageLanguage, lacks.pageEvents !== undefined);
   await page.goto(url);
   await page.waitForSelector('html[data-ready]');
-  return { page, requests, errors };
+  return {
+    page,
+    // What the driver saw requested, and what the page's timeline holds.
+    requests: async () => [...new Set([...requests, ...await page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource')).map((entry) => entry.name))])],
+    errors: async () => [...errors, ...await page.evaluate(() => window.pageErrors)],
+  };
 }
 
 // Presses Calculate (by click, or by the keys given) and closes every message
@@ -129,13 +158,16 @@ export async function resultFields(page) {
   return fields;
 }
 
-// The bytes behind each download link of #fileList, read in the page from
-// the link's own blob: URL: { name: Buffer }. For a whole table of cases,
-// where the browser's own downloads stall after a few dozen from one page.
-export async function linkedFiles(page) {
-  const files = await page.$$eval('#fileList a[download]', (links) => Promise.all(links.map(async (link) => {
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    return [link.download, Array.from(bytes)];
+// The bytes behind each download link of #fileList (or the links given),
+// read in the page from the blob the link's blob: URL was made for, which the
+// page's policy lets no fetch read: { name: Buffer }. For a whole table of
+// cases, where the browser's own downloads stall after a few dozen from one
+// page, and for the engines whose drivers have no downloads.
+export async function linkedFiles(page, selector = '#fileList a[download]') {
+  const files = await page.$$eval(selector, (links) => Promise.all(links.map(async (link) => {
+    const blob = window.linkedBlobs.get(link.href);
+    if (!blob) throw new Error(`${link.download}: no blob behind ${link.href}`);
+    return [link.download, Array.from(new Uint8Array(await blob.arrayBuffer()))];
   })));
   return Object.fromEntries(files.map(([name, bytes]) => [name, Buffer.from(bytes)]));
 }

@@ -2,13 +2,13 @@
 // texts and start values, the link in the fragment, the keyboard, the
 // decimal symbol of the browser's language and the narrow layout.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  calculate, cliProjectList, inputIds, launch, openPage, pagePath, pageUrl, pageWithoutCorePath, resultFields,
-  setInputs, sourceDir,
+  calculate, cliProjectList, colourSchemes, engine, inputIds, lacks, launch, openPage, pagePath, pageUrl,
+  pageWithoutCorePath, resultFields, screenshotFolder, setInputs,
 } from './support.mjs';
 
 const caption = 'Molvarit Calculator for LED and LCD Projects';
@@ -23,10 +23,10 @@ describe('in English', () => {
     const { page, requests, errors } = await openPage(browser);
     await setInputs(page, { project: 1, xtal: '4' });
     await calculate(page);
-    assert.ok(requests.length > 0);
-    assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
+    assert.ok((await requests()).length > 0);
+    assert.deepEqual((await requests()).filter((url) => !/^(file|data|blob):/.test(url)), []);
     assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
-    assert.deepEqual(errors, []);
+    assert.deepEqual(await errors(), []);
     // And its policy forbids what it does not ask for.
     const outcome = await page.evaluate(() => fetch('http://127.0.0.1:9/').then(() => 'fetched', () => 'refused'));
     assert.equal(outcome, 'refused');
@@ -174,12 +174,12 @@ describe('in English', () => {
       assert.equal(await page.$eval('#cmbSelect', (s) => s.selectedIndex), 0, fragment);
       assert.equal(await fieldValue(page, 'edtXtal'), '10', fragment);
       assert.equal(await page.$eval('#msgBox', (d) => d.open), false, fragment);
-      assert.deepEqual(errors, [], fragment);
+      assert.deepEqual(await errors(), [], fragment);
       await page.close();
     }
   });
 
-  test('every control is reached with Tab, and the access key C calculates', async () => {
+  test('every control is reached with Tab', async () => {
     const { page } = await openPage(browser);
     const reached = [];
     for (let i = 0; i < 20; ++i) {
@@ -190,6 +190,11 @@ describe('in English', () => {
       'btnCalculate']) {
       assert.ok(reached.includes(id), `${id} not reached: ${reached}`);
     }
+    await page.close();
+  });
+
+  test('the access key C calculates', { skip: lacks.rawKeys }, async () => {
+    const { page } = await openPage(browser);
     await page.focus('#edtXtal');
     await page.keyboard.press('End');
     await page.keyboard.press('Backspace');
@@ -248,13 +253,12 @@ describe('in English', () => {
     await page.close();
   });
 
-  test('screenshots with a message open, wide and narrow, light and dark', async () => {
-    const folder = join(sourceDir, 'build/web/screenshots');
-    mkdirSync(folder, { recursive: true });
+  test('screenshots with a message open, wide and narrow, light and dark', async (t) => {
+    const folder = screenshotFolder();
     for (const [width, height] of [[1280, 800], [390, 844]]) {
-      for (const scheme of ['light', 'dark']) {
+      for (const scheme of colourSchemes(t)) {
         const { page } = await openPage(browser, pageUrl, { width, height });
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        if (scheme !== 'light') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
         await setInputs(page, { project: 1, xtal: '4', if: '10.7' });
         await page.click('#btnCalculate');
         await page.waitForSelector('#msgBox[open]');
@@ -308,7 +312,7 @@ describe('in the language C', () => {
     await setInputs(page, { xtal: '4.00002' });
     assert.equal((await calculate(page)).length, 1);
     assert.deepEqual(await resultFields(page), { T1: '41', T2: '182', T3: '29', T4: '', Z: '2' });
-    assert.deepEqual(errors, []);
+    assert.deepEqual(await errors(), []);
     await page.close();
   });
 });

@@ -1,0 +1,335 @@
+// WebKit for the page tests: MiniBrowser driven by WebKitWebDriver over W3C
+// WebDriver, on an Xvfb display of its own. The browser and its pages answer
+// the puppeteer calls the tests make; what classic WebDriver cannot do (a
+// script before the page's own, request and console events, media
+// emulation, downloads) is left to the caller to skip or to do in the page.
+import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
+import { existsSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// MiniBrowser's toolbar keeps its window at least this wide; a narrower
+// viewport is a frame of that size in a page of the test's own.
+const narrowestWindow = 480;
+const keyCodes = {
+  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', End: '\uE010', Home: '\uE011', Backspace: '\uE003', Space: ' ',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+};
+
+async function freePort() {
+  const server = createServer().listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  let text = '';
+  for await (const chunk of xvfb.stdio[3]) {
+    text += chunk;
+    if (text.includes('\n')) break;
+  }
+  if (!/^\d+\n/.test(text)) throw new Error('Xvfb gave no display');
+  return { xvfb, display: `:${text.trim()}` };
+}
+
+// The language's locale, compiled into the folder given where the system
+// lacks it (WebKit takes navigator.language from the C library's locale).
+function localeEnvironment(lang, folder) {
+  if (lang === 'C') return { LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' };
+  const name = `${lang.replace('-', '_')}.UTF-8`;
+  const installed = spawnSync('locale', ['-a'], { encoding: 'utf8' }).stdout.split('\n')
+    .some((line) => line.toLowerCase().replace('utf8', 'utf-8') === name.toLowerCase());
+  const env = { LANG: name, LC_ALL: name, LANGUAGE: lang };
+  if (installed) return env;
+  const made = spawnSync('localedef', ['-i', name.split('.')[0], '-f', 'UTF-8', join(folder, name)], { encoding: 'utf8' });
+  if (made.status !== 0 || !existsSync(join(folder, name))) throw new Error(`localedef ${name}: ${made.stderr}`);
+  return { ...env, LOCPATH: folder };
+}
+
+class WebDriverError extends Error {}
+
+export async function launchWebKit({ lang, folder }) {
+  const { xvfb, display } = await startXvfb();
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: display, ...localeEnvironment(lang, folder) }, stdio: 'ignore',
+  });
+  const base = `http://127.0.0.1:${port}`;
+  const send = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (value?.error) throw new WebDriverError(`${method} ${path}: ${value.error}: ${value.message}`);
+    return value;
+  };
+  let session;
+  for (let attempt = 0; !session; ++attempt) {
+    try {
+      session = await send('POST', '/session', { capabilities: { alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+        timeouts: { script: 300000, pageLoad: 120000, implicit: 0 },
+      } } });
+    } catch (error) {
+      // The driver is still starting: its port does not answer yet.
+      if (error instanceof WebDriverError || attempt > 200 || driver.exitCode !== null) throw error;
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
+    }
+  }
+  const browser = new WebKitBrowser(send, session.sessionId, folder);
+  browser.stop = async () => {
+    await send('DELETE', `/session/${session.sessionId}`).catch(() => {});
+    driver.kill();
+    xvfb.kill();
+    await Promise.all([driver.exitCode === null && once(driver, 'exit'), xvfb.exitCode === null && once(xvfb, 'exit')]);
+  };
+  return browser;
+}
+
+class WebKitBrowser {
+  constructor(send, sessionId, folder) {
+    this.command = (method, path, body) => send(method, `/session/${sessionId}${path}`, body);
+    this.folder = folder;
+    this.current = null; // { page, inFrame }
+    this.firstWindow = null;
+  }
+
+  // Each page in a new window; the session's first window stays empty (a
+  // window taken back to about:blank and used again compiled no WebAssembly
+  // asynchronously any more).
+  async newPage() {
+    if (!this.firstWindow) [this.firstWindow] = await this.command('GET', '/window/handles');
+    if (!this.current) await this.command('POST', '/window', { handle: this.firstWindow });
+    const { handle } = await this.command('POST', '/window/new', {});
+    this.current = null;
+    return new WebKitPage(this, handle);
+  }
+
+  // Makes the page's window, or the frame a narrow page stands in, the one
+  // commands go to.
+  async enter(page, inFrame = page.framed) {
+    if (this.current?.page === page && this.current.inFrame === inFrame) return;
+    if (this.current?.page !== page) await this.command('POST', '/window', { handle: page.handle });
+    else await this.command('POST', '/frame', { id: null });
+    if (inFrame) {
+      const frame = await this.command('POST', '/element', { using: 'css selector', value: 'iframe' });
+      await this.command('POST', '/frame', { id: frame });
+    }
+    this.current = { page, inFrame };
+  }
+
+  async closePage(page) {
+    await this.enter(page, false);
+    await this.command('DELETE', '/window');
+    this.current = null;
+  }
+
+  async close() {
+    await this.stop();
+  }
+}
+
+// The source of a function as an expression, to be called in the page.
+const sourceOf = (fn) => (typeof fn === 'function' ? `(${fn})` : `(function () { ${fn}\n })`);
+
+class WebKitPage {
+  constructor(browser, handle) {
+    this.context = browser;
+    this.handle = handle;
+    this.framed = false;
+    this.size = { width: 1280, height: 800 };
+    this.newDocumentScripts = [];
+    this.keyboard = {
+      press: (key) => this.keys([keyCodes[key] ?? key]),
+      type: (text) => this.keys([...text]),
+    };
+  }
+
+  browser() { return this.context; }
+
+  on() { return this; }
+
+  async setViewport({ width, height }) {
+    this.size = { width, height };
+    this.framed = width < narrowestWindow;
+    if (this.framed) return;
+    // The window's size is outside the viewport's: set it, measure, set again.
+    await this.context.command('POST', '/window/rect', { width, height });
+    const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    await this.context.command('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+  }
+
+  // Scripts the page gets once it has loaded: classic WebDriver can run
+  // none before the page's own.
+  async evaluateOnNewDocument(fn, ...args) {
+    this.newDocumentScripts.push([fn, args]);
+  }
+
+  async goto(url) {
+    await this.context.enter(this, false);
+    let address = url;
+    if (this.framed) {
+      const holder = join(this.context.folder, `viewport-${this.size.width}x${this.size.height}.html`);
+      writeFileSync(holder, '<!DOCTYPE html><meta charset="utf-8"><style>body { margin: 0 } iframe { border: 0; display: block }</style>'
+        + `<iframe src="${url.replace(/"/g, '&quot;')}" width="${this.size.width}" height="${this.size.height}"></iframe>`);
+      address = pathToFileURL(holder).href;
+    }
+    await this.context.command('POST', '/url', { url: address });
+    this.context.current = { page: this, inFrame: false };
+    for (const [fn, args] of this.newDocumentScripts) await this.evaluate(fn, ...args);
+  }
+
+  async evaluate(fn, ...args) {
+    return this.evaluateIn(this.framed, fn, ...args);
+  }
+
+  async evaluateIn(inFrame, fn, ...args) {
+    await this.context.enter(this, inFrame);
+    const outcome = await this.context.command('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => ${sourceOf(fn)}(...arguments[0]))
+          .then((value) => done({ value: value === undefined ? null : value }),
+            (error) => done({ thrown: error instanceof Error ? error.message : String(error) }));`,
+      args: [args],
+    });
+    if (outcome.thrown !== undefined) throw new Error(`in the page: ${outcome.thrown}`);
+    return outcome.value;
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.evaluate(`const [selector, ...rest] = arguments;
+      const element = document.querySelector(selector);
+      if (!element) throw new Error('no element matches ' + selector);
+      return ${sourceOf(fn)}(element, ...rest);`, selector, ...args);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.evaluate(`const [selector, ...rest] = arguments;
+      return ${sourceOf(fn)}([...document.querySelectorAll(selector)], ...rest);`, selector, ...args);
+  }
+
+  async $(selector) {
+    return (await this.evaluate((s) => document.querySelector(s) !== null, selector)) ? { selector } : null;
+  }
+
+  // Waits in the page, on every change of the document and on a timer, until
+  // the function gives a true value.
+  async waitForFunction(fn, options = {}, ...args) {
+    const value = await this.evaluate(`const [timeout, ...rest] = arguments;
+      const check = () => ${sourceOf(fn)}(...rest);
+      return new Promise((resolve, reject) => {
+        let observer = null;
+        let timer = 0;
+        const settle = (action) => { observer?.disconnect(); clearInterval(timer); clearTimeout(limit); action(); };
+        const poll = () => {
+          try {
+            const value = check();
+            if (value) settle(() => resolve(value));
+          } catch (error) {
+            settle(() => reject(error));
+          }
+        };
+        const limit = setTimeout(() => settle(() => reject(new Error('waited ' + timeout + ' ms in vain'))), timeout);
+        observer = new MutationObserver(poll);
+        observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+        timer = setInterval(poll, 20);
+        poll();
+      });`, options.timeout ?? 30000, ...args);
+    return { jsonValue: async () => value };
+  }
+
+  waitForSelector(selector) {
+    return this.waitForFunction((s) => document.querySelector(s) !== null, {}, selector);
+  }
+
+  async element(selector, inFrame = this.framed) {
+    await this.context.enter(this, inFrame);
+    return this.context.command('POST', '/element', { using: 'css selector', value: selector });
+  }
+
+  // WebKitWebDriver misses an element below a frame's fold: it is scrolled
+  // into view first, as puppeteer does.
+  async click(selector) {
+    await this.$eval(selector, (target) => target.scrollIntoView({ block: 'center', inline: 'center' }));
+    const element = await this.element(selector);
+    await this.context.command('POST', `/element/${Object.values(element)[0]}/click`, {});
+  }
+
+  async hover(selector) {
+    const element = await this.element(selector);
+    await this.context.command('POST', '/actions', { actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [{ type: 'pointerMove', duration: 0, origin: element, x: 0, y: 0 }],
+    }] });
+  }
+
+  focus(selector) {
+    return this.$eval(selector, (element) => element.focus());
+  }
+
+  async keys(values) {
+    await this.context.enter(this);
+    await this.context.command('POST', '/actions', { actions: [{
+      type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]),
+    }] });
+  }
+
+  async type(selector, text) {
+    await this.focus(selector);
+    await this.keyboard.type(text);
+  }
+
+  async select(selector, value) {
+    return this.$eval(selector, (element, chosen) => {
+      element.value = chosen;
+      element.dispatchEvent(new Event('input', { bubbles: true }));
+      element.dispatchEvent(new Event('change', { bubbles: true }));
+      return [element.value];
+    }, value);
+  }
+
+  url() {
+    return this.evaluate(() => location.href);
+  }
+
+  title() {
+    return this.evaluate(() => document.title);
+  }
+
+  // The viewport, or the whole page; a framed page through its frame, made as
+  // tall as the page for the whole of it.
+  async screenshot({ path, fullPage = false }) {
+    let image;
+    if (this.framed) {
+      const height = fullPage ? await this.evaluate(() => document.documentElement.scrollHeight) : this.size.height;
+      const frameHeight = (h) => { document.querySelector('iframe').height = String(h); };
+      await this.evaluateIn(false, frameHeight, height);
+      const frame = Object.values(await this.element('iframe', false))[0];
+      image = await this.context.command('GET', `/element/${frame}/screenshot`);
+      await this.evaluateIn(false, frameHeight, this.size.height);
+    } else if (fullPage) {
+      const page = Object.values(await this.element('html'))[0];
+      image = await this.context.command('GET', `/element/${page}/screenshot`);
+    } else {
+      await this.context.enter(this);
+      image = await this.context.command('GET', '/screenshot');
+    }
+    writeFileSync(path, Buffer.from(image, 'base64'));
+  }
+
+  emulateMediaFeatures() {
+    throw new Error('WebDriver has no media emulation');
+  }
+
+  close() {
+    return this.context.closePage(this);
+  }
+}
