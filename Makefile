@@ -143,8 +143,13 @@ build-web: web-deps
 
 web: build-web
 
+# Every page test in Chromium; the window and the case table in Firefox ESR
+# and in WebKit (MiniBrowser on an Xvfb display of its own) too.
+PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/cases.test.mjs
 test-page: web build
 	node --test --test-concurrency=1 tests/web/*.test.mjs
+	GATECALC_ENGINE=firefox node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
+	GATECALC_ENGINE=webkit node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
 
 bench-page: web
 	node bench/page-bench.mjs build/web
