@@ -107,9 +107,10 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
   await page.waitForSelector('html[data-ready]');
   return {
     page,
-    // What the driver saw requested, and what the page's timeline holds.
-    requests: async () => [...new Set([...requests, ...await page.evaluate(() => performance.getEntriesByType('navigation')
-      .concat(performance.getEntriesByType('resource')).map((entry) => entry.name))])],
+    // What the driver saw requested, and the document and what the page's
+    // timeline holds.
+    requests: async () => [...new Set([...requests, ...await page.evaluate(() => [document.URL.split('#')[0],
+      ...performance.getEntriesByType('resource').map((entry) => entry.name)])])],
     errors: async () => [...errors, ...await page.evaluate(() => window.pageErrors)],
   };
 }

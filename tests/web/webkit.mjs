@@ -161,10 +161,15 @@ class WebKitPage {
     this.size = { width, height };
     this.framed = width < narrowestWindow;
     if (this.framed) return;
-    // The window's size is outside the viewport's: set it, measure, set again.
-    await this.context.command('POST', '/window/rect', { width, height });
+    // The window holds the viewport and MiniBrowser's toolbar; a window
+    // takes its new size a moment after it is asked.
+    await this.context.enter(this, false);
+    const outer = await this.context.command('GET', '/window/rect');
     const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-    await this.context.command('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+    await this.context.command('POST', '/window/rect',
+      { width: width + outer.width - innerWidth, height: height + outer.height - innerHeight });
+    await this.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, { timeout: 10000 },
+      width, height);
   }
 
   // Scripts the page gets once it has loaded: classic WebDriver can run
