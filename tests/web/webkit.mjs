@@ -29,7 +29,7 @@ async function freePort() {
 }
 
 async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x4096x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   let text = '';
   for await (const chunk of xvfb.stdio[3]) {
@@ -160,16 +160,19 @@ class WebKitPage {
   async setViewport({ width, height }) {
     this.size = { width, height };
     this.framed = width < narrowestWindow;
-    if (this.framed) return;
-    // The window holds the viewport and MiniBrowser's toolbar; a window
-    // takes its new size a moment after it is asked.
+    await this.sizeWindow(Math.max(width, narrowestWindow), height);
+  }
+
+  // The window's viewport; the window holds it and MiniBrowser's toolbar, and
+  // takes its new size a moment after it is asked.
+  async sizeWindow(width, height) {
     await this.context.enter(this, false);
     const outer = await this.context.command('GET', '/window/rect');
-    const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const [innerWidth, innerHeight] = await this.evaluateIn(false, () => [window.innerWidth, window.innerHeight]);
     await this.context.command('POST', '/window/rect',
       { width: width + outer.width - innerWidth, height: height + outer.height - innerHeight });
-    await this.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, { timeout: 10000 },
-      width, height);
+    await this.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
+      { timeout: 10000, inFrame: false }, width, height);
   }
 
   // Scripts the page gets once it has loaded: classic WebDriver can run
@@ -228,7 +231,7 @@ class WebKitPage {
   // Waits in the page, on every change of the document and on a timer, until
   // the function gives a true value.
   async waitForFunction(fn, options = {}, ...args) {
-    const value = await this.evaluate(`const [timeout, ...rest] = arguments;
+    const value = await this.evaluateIn(options.inFrame ?? this.framed, `const [timeout, ...rest] = arguments;
       const check = () => ${sourceOf(fn)}(...rest);
       return new Promise((resolve, reject) => {
         let observer = null;
@@ -309,24 +312,24 @@ class WebKitPage {
     return this.evaluate(() => document.title);
   }
 
-  // The viewport, or the whole page; a framed page through its frame, made as
-  // tall as the page for the whole of it.
+  // The viewport, or the whole page with the viewport made as tall as the
+  // page for a moment; a framed page through its frame.
   async screenshot({ path, fullPage = false }) {
+    const { width, height } = this.size;
+    const tall = fullPage ? Math.max(height, await this.evaluate(() => document.documentElement.scrollHeight)) : height;
+    if (tall !== height) await this.sizeWindow(Math.max(width, narrowestWindow), tall);
     let image;
     if (this.framed) {
-      const height = fullPage ? await this.evaluate(() => document.documentElement.scrollHeight) : this.size.height;
       const frameHeight = (h) => { document.querySelector('iframe').height = String(h); };
-      await this.evaluateIn(false, frameHeight, height);
+      await this.evaluateIn(false, frameHeight, tall);
       const frame = Object.values(await this.element('iframe', false))[0];
       image = await this.context.command('GET', `/element/${frame}/screenshot`);
-      await this.evaluateIn(false, frameHeight, this.size.height);
-    } else if (fullPage) {
-      const page = Object.values(await this.element('html'))[0];
-      image = await this.context.command('GET', `/element/${page}/screenshot`);
+      await this.evaluateIn(false, frameHeight, height);
     } else {
       await this.context.enter(this);
       image = await this.context.command('GET', '/screenshot');
     }
+    if (tall !== height) await this.sizeWindow(Math.max(width, narrowestWindow), height);
     writeFileSync(path, Buffer.from(image, 'base64'));
   }
 

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  calculate, cliProjectList, colourSchemes, engine, inputIds, lacks, launch, openPage, pagePath, pageUrl,
+  calculate, cliProjectList, colourSchemes, inputIds, lacks, launch, openPage, pagePath, pageUrl,
   pageWithoutCorePath, resultFields, screenshotFolder, setInputs,
 } from './support.mjs';
 
@@ -296,7 +296,7 @@ describe('in German', () => {
 });
 
 // WebKit reports the language of a system in the C locale as "C", which Intl
-// refuses.
+// refuses; Chromium and Firefox are told it.
 describe('in the language C', () => {
   let browser;
   before(async () => { browser = await launch({ lang: 'C' }); });
