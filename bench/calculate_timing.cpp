@@ -67,9 +67,13 @@ struct Figure {
     std::function<void()> call;
 };
 
-// The median over the rounds of the time of one call, in microseconds.
+// The median over the rounds of the time of one call, in microseconds. A
+// first round is not timed: node compiles the hot WebAssembly functions a
+// second time, optimised, while they run, later on a busy machine.
 double MedianMicroseconds(int callsPerRound, const std::function<void()>& call)
 {
+    for (int i = 0; i < callsPerRound; ++i)
+        call();
     std::vector<double> microseconds;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();

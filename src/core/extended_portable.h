@@ -9,8 +9,11 @@ namespace gatecalc {
 
 // The x87 extended format without x87: a 64-bit significand, the 15-bit
 // exponent range with its subnormals, and every operation rounded once to
-// nearest with ties to even. Computed with GNU MPFR at precision 64; the
-// value lives in the object itself, so copies cost no allocation.
+// nearest with ties to even. Finite values of the normal range are computed
+// with integer arithmetic; zeros met by them too, and everything else
+// (infinities, NaN, results outside the normal range) with GNU MPFR at
+// precision 64. The value lives in the object itself, so copies cost no
+// allocation.
 class PortableExtended {
 public:
     PortableExtended() = default;
@@ -51,6 +54,7 @@ public:
 
 private:
     friend class MpfrView;
+    friend class SoftExtended;
 
     static PortableExtended FromSigned(std::int64_t value);
     static PortableExtended FromUnsigned(std::uint64_t value);
