@@ -1,6 +1,6 @@
 // Where one load of the page spends its time until it is ready: a CPU profile
-// of headless Chromium (DevTools protocol, Profiler domain), self time summed
-// by function, the heaviest first.
+// of headless Chromium (DevTools protocol, Profiler domain) up to the ready
+// mark, self time summed by function, the heaviest first.
 //
 //   node bench/page-profile.mjs [build/web/gatecalc.html] [rows]
 import { resolve } from 'node:path';
@@ -27,9 +27,21 @@ try {
   const { profile } = await session.send('Profiler.stop');
   const ready = await page.evaluate(() => performance.getEntriesByName('gatecalc-ready')[0].startTime);
 
+  // Up to the ready mark: the last sample inside formCreate, which sets it
+  // (the page without the core has none, and does nothing after it).
+  const parent = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+  const named = new Map(profile.nodes.map((node) => [node.id, node.callFrame.functionName]));
+  const inFormCreate = (id) => {
+    for (let at = id; at !== undefined; at = parent.get(at)) if (named.get(at) === 'formCreate') return true;
+    return false;
+  };
+  const last = profile.samples.findLastIndex(inFormCreate);
+  const samples = last < 0 ? profile.samples : profile.samples.slice(0, last + 1);
+
   // Self time of each node: the samples' time deltas credited to the sampled node.
   const selfTime = new Map();
-  profile.samples.forEach((id, i) => selfTime.set(id, (selfTime.get(id) ?? 0) + profile.timeDeltas[i] / 1000));
+  samples.forEach((id, i) => selfTime.set(id, (selfTime.get(id) ?? 0) + profile.timeDeltas[i] / 1000));
   const byFunction = new Map();
   for (const node of profile.nodes) {
     const { functionName, url, lineNumber } = node.callFrame;
