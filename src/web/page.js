@@ -339,14 +339,25 @@
     surveyLater();
   }
 
+  // For a browser without Uint8Array.fromBase64. Both skip the blanks around
+  // the text.
+  function bytesOfBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
   // The core's WebAssembly, compiled, from the page's data block (its gzip in
   // base64): the browser's own inflater and compiler do the work.
   async function compiledCore(data) {
-    const binary = atob(data.textContent); // the blanks around it are skipped
-    const packed = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) packed[i] = binary.charCodeAt(i);
-    const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return WebAssembly.compile(await new Response(inflated).arrayBuffer());
+    const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(data.textContent) : bytesOfBase64(data.textContent);
+    const inflater = new DecompressionStream('gzip');
+    const writer = inflater.writable.getWriter();
+    // A broken block fails on the reading side, in compileStreaming.
+    Promise.all([writer.write(packed), writer.close()]).catch(() => {});
+    // Compiled as it is inflated.
+    return WebAssembly.compileStreaming(new Response(inflater.readable, { headers: { 'Content-Type': 'application/wasm' } }));
   }
 
   async function loadCore() {
