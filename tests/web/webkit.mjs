@@ -137,6 +137,9 @@ class WebKitBrowser {
   }
 }
 
+// Resolves once the page has drawn what changed (after two frames).
+const painted = () => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); });
+
 // The source of a function as an expression, to be called in the page.
 const sourceOf = (fn) => (typeof fn === 'function' ? `(${fn})` : `(function () { ${fn}\n })`);
 
@@ -317,19 +320,26 @@ class WebKitPage {
   async screenshot({ path, fullPage = false }) {
     const { width, height } = this.size;
     const tall = fullPage ? Math.max(height, await this.evaluate(() => document.documentElement.scrollHeight)) : height;
+    const scrolled = fullPage && await this.evaluate(() => {
+      const at = [window.scrollX, window.scrollY];
+      window.scrollTo(0, 0);
+      return at;
+    });
     if (tall !== height) await this.sizeWindow(Math.max(width, narrowestWindow), tall);
     let image;
     if (this.framed) {
       const frameHeight = (h) => { document.querySelector('iframe').height = String(h); };
       await this.evaluateIn(false, frameHeight, tall);
+      await this.evaluate(painted);
       const frame = Object.values(await this.element('iframe', false))[0];
       image = await this.context.command('GET', `/element/${frame}/screenshot`);
       await this.evaluateIn(false, frameHeight, height);
     } else {
-      await this.context.enter(this);
+      await this.evaluate(painted);
       image = await this.context.command('GET', '/screenshot');
     }
     if (tall !== height) await this.sizeWindow(Math.max(width, narrowestWindow), height);
+    if (scrolled) await this.evaluate((x, y) => window.scrollTo(x, y), ...scrolled);
     writeFileSync(path, Buffer.from(image, 'base64'));
   }
 
