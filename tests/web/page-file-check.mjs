@@ -34,7 +34,7 @@ const folder = scratchDir('page-file-cli');
 const browser = await launch();
 try {
   const url = pathToFileURL(resolve(pageFile)).href;
-  const { page, requests, errors } = await openPage(browser, url, { bypassCSP: true });
+  const { page, requests, errors } = await openPage(browser, url);
   const shownVersion = await page.$eval('#version', (line) => line.textContent);
   if (shownVersion !== `Gatecalc ${version}`) fail(`shows "${shownVersion}", gatecalc-cli says "${versionLine}"`);
   await setInputs(page, inputs);
@@ -47,8 +47,9 @@ try {
   if (!isDeepStrictEqual(pageFiles, cliFiles)) {
     fail(`the files ${Object.keys(pageFiles).join(' ')} differ from gatecalc-cli's ${Object.keys(cliFiles).join(' ')}`);
   }
-  if (errors.length > 0) fail(`errors: ${errors.join('; ')}`);
-  const others = requests.filter((request) => request !== url && !/^(data|blob):/.test(request));
+  const pageErrors = await errors();
+  if (pageErrors.length > 0) fail(`errors: ${pageErrors.join('; ')}`);
+  const others = (await requests()).filter((request) => request !== url && !/^(data|blob):/.test(request));
   if (others.length > 0) fail(`requests: ${others.join(' ')}`);
   console.log(`page-file-check: ${pageFile}: "${shownVersion}", ${Object.keys(pageFiles).join(' ')} as gatecalc-cli writes them`);
 } catch (error) {
