@@ -3,9 +3,9 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-release test-asan fuzz-smoke bench fuzz package package-check clean \
+.PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
 	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
-	test-cli-paths package-windows package-windows-check
+	test-cli-paths package-windows package-windows-check wasm-libs
 
 all: build
 
@@ -23,11 +23,31 @@ build: deps
 run: build
 	./build/release/src/app/gatecalc
 
-# Every stage in turn, then how long each took. The release files are made,
-# used and rebuilt last (the package and the zip are checked there).
+# Every stage, then what each cost (scripts/run-stages). A quoted phase holds
+# lanes ("|") that run side by side, each making its targets in turn; lanes
+# never share a build folder. The web lane starts at once, since GMP and MPFR
+# for WebAssembly are mostly a serial configure on a fresh machine. With six
+# cores or more the native builds get lanes of their own; below that they
+# share one, as their compilers keep the cores busy anyway. The release files
+# come last: made from the tested builds, used, and rebuilt from the tarball
+# beside the page's tests.
+WIDE := $(shell [ "$(JOBS)" -ge 6 ] 2>/dev/null && echo yes)
+ifeq ($(WIDE),yes)
+NATIVE_LANES = test-release | test-asan | fuzz-smoke test-portable | test-arm64 | test-windows
+else
+NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 test-windows
+endif
 test:
-	@scripts/run-stages $(MAKE) test-deps test-release test-asan fuzz-smoke test-portable test-arm64 \
-		test-windows test-web test-cli-paths test-page dist dist-check dist-reproducible
+	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "wasm-libs test-web | $(NATIVE_LANES)" \
+		dist "test-page | test-cli-paths dist-check | dist-reproducible"
+
+# The builds a stage uses, made first; none under make test, whose earlier
+# stages have made them, so that lanes side by side never build in one folder.
+built = $(if $(STAGED),,$(1))
+
+# The release build's tests alone: the quick check while editing.
+check: build
+	$(CTEST) --preset release -j $(JOBS)
 
 test-release: build
 	$(CTEST) --preset release -j $(JOBS)
@@ -50,17 +70,18 @@ test-portable: build-portable
 test-arm64: build-arm64
 	$(CTEST) --preset arm64 -j $(JOBS)
 
-# One wine program at a time: the first one creates the wine prefix.
+# In a wine prefix of the build's own, made before the first test program
+# starts, with its wineserver kept running until the last one has ended.
 test-windows: build-windows
-	$(CTEST) --preset windows
+	cmake/wine-session build/windows $(CTEST) --preset windows -j $(JOBS)
 
 test-web: build-web
 	$(CTEST) --preset web -j $(JOBS)
 
 # gatecalc-cli of all five builds on one table of inputs: the same files,
 # output and exit status everywhere.
-test-cli-paths: build build-portable build-arm64 build-windows build-web
-	tests/platforms/compare-cli-paths tests/platforms/cli-cases.tsv \
+test-cli-paths: $(call built,build build-portable build-arm64 build-windows build-web)
+	cmake/wine-session build/windows tests/platforms/compare-cli-paths tests/platforms/cli-cases.tsv \
 	  "native||build/release/src/cli/gatecalc-cli" \
 	  "portable||build/portable/src/cli/gatecalc-cli" \
 	  "arm64|qemu-aarch64|build/arm64/src/cli/gatecalc-cli" \
@@ -84,9 +105,11 @@ bench: test-deps
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
-	@$(MAKE) --no-print-directory build-web
+	@$(MAKE) --no-print-directory web-deps
+	@$(CMAKE) --preset web-bench >/dev/null
+	@$(CMAKE) --build --preset web-bench -j $(JOBS)
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) bench/web-calculate-ratio \
-	  build/bench/bench/gatecalc-calculate-timing build/web/bench/gatecalc-calculate-timing.js
+	  build/bench/bench/gatecalc-calculate-timing build/web-bench/bench/gatecalc-calculate-timing.js
 	@$(MAKE) --no-print-directory bench-page
 
 package: test-deps build
@@ -110,7 +133,9 @@ package-windows-check: package-windows build
 
 # The release files of the commit checked out, in build/dist: the page, the
 # Debian package, the zip for Windows, the source tarball and SHA256SUMS
-# (scripts/dist). Built in build/dist-source, again only when HEAD has moved.
+# (scripts/dist), packaged from the tested builds (release, windows, web),
+# which it brings up to date first. A tree with changes that are not
+# committed is refused.
 .PHONY: dist dist-check dist-reproducible
 dist: test-deps
 	JOBS=$(JOBS) scripts/dist build/dist
@@ -119,15 +144,16 @@ dist: test-deps
 # release build's gatecalc-cli: the checksums checked; the package installed,
 # run (the window under Xvfb) and removed; the zip unpacked, its program run
 # under wine and its page opened in headless Chromium.
-dist-check: dist build
+dist-check: $(call built,dist build)
 	cd build/dist && sha256sum -c SHA256SUMS
 	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
-	scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
+	cmake/wine-session build/windows \
+	  scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
 
 # The release files made again from their source tarball, unpacked far away,
 # under another time zone, locale and umask: the same bytes, or diffoscope's
 # report of the difference and a failure.
-dist-reproducible: dist
+dist-reproducible: $(call built,dist)
 	scripts/check-reproducible build/dist
 
 # The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
@@ -141,12 +167,17 @@ web-deps: test-deps
 # The web preset builds the page too, which inlines fflate from node_modules.
 build-web: web-deps
 
+# GMP and MPFR for WebAssembly, built once a machine (the web preset's
+# configure would build them too).
+wasm-libs: test-deps
+	@scripts/build-wasm-libs >/dev/null
+
 web: build-web
 
 # Every page test in Chromium; the window and the case table in Firefox ESR
 # and in WebKit (MiniBrowser on an Xvfb display of its own) too.
 PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/cases.test.mjs
-test-page: web build
+test-page: $(call built,web build)
 	node --test --test-concurrency=1 tests/web/*.test.mjs
 	GATECALC_ENGINE=firefox node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
 	GATECALC_ENGINE=webkit node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)

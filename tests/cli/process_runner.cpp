@@ -9,6 +9,8 @@
 #else
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,17 +90,30 @@ std::string WithLineFeeds(std::string text)
     return text;
 }
 
+// "error 2 (The system cannot find the file specified.)" for GetLastError()'s code.
+std::string SystemErrorText(DWORD code)
+{
+    std::array<char, 512> text{};
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    std::string message(text.data(), length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return "error " + std::to_string(code) + (message.empty() ? "" : " (" + message + ")");
+}
+
 void CreateChildPipe(HANDLE& readEnd, HANDLE& writeEnd)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0) || !::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0))
-        throw std::runtime_error("CreatePipe failed");
+        throw std::runtime_error("CreatePipe failed: " + SystemErrorText(::GetLastError()));
 }
 
-// A child started with its output on pipes of ours; started false when
-// CreateProcess failed.
+// A child started with its output on pipes of ours; when CreateProcess
+// failed, started is false and failure says why, with the command line.
 struct Child {
     bool started = false;
+    std::string failure;
     PROCESS_INFORMATION process{};
     HANDLE outRead = nullptr;
     HANDLE errRead = nullptr;
@@ -128,6 +143,9 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
                         environment.data(), directory.c_str(), &startup, &child.process)
         != FALSE;
+    if (!child.started)
+        child.failure = "CreateProcess failed with " + SystemErrorText(::GetLastError()) + " for " + commandLine
+            + " in " + directory;
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     if (!child.started) {
@@ -140,8 +158,6 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
 // Reads the child's output until it closes it and waits for its end.
 ProcessResult FinishChild(const Child& child)
 {
-    if (!child.started)
-        return {};
     // Both pipes are read at once, so neither can fill up and block the child.
     ProcessResult result;
     std::thread errReader([&] { result.Stderr = WithLineFeeds(ReadAll(child.errRead)); });
@@ -160,7 +176,10 @@ ProcessResult FinishChild(const Child& child)
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
     const std::filesystem::path& workingDirectory, const std::vector<std::string>& localeEnvironment)
 {
-    return FinishChild(StartChild(program, args, workingDirectory, localeEnvironment, 0));
+    const Child child = StartChild(program, args, workingDirectory, localeEnvironment, 0);
+    if (!child.started)
+        throw std::runtime_error(child.failure);
+    return FinishChild(child);
 }
 
 std::vector<ProcessResult> RunProcessesTogether(
@@ -170,10 +189,24 @@ std::vector<ProcessResult> RunProcessesTogether(
     for (const std::vector<std::string>& command : commands)
         children.push_back(
             StartChild(command.front(), {command.begin() + 1, command.end()}, workingDirectory, {}, CREATE_SUSPENDED));
-    for (const Child& child : children) {
-        if (child.started)
-            ::ResumeThread(child.process.hThread);
+    // One that could not start fails the round: the others, still suspended,
+    // are ended without running.
+    for (const Child& failed : children) {
+        if (failed.started)
+            continue;
+        for (const Child& child : children) {
+            if (!child.started)
+                continue;
+            ::TerminateProcess(child.process.hProcess, 1);
+            ::CloseHandle(child.outRead);
+            ::CloseHandle(child.errRead);
+            ::CloseHandle(child.process.hThread);
+            ::CloseHandle(child.process.hProcess);
+        }
+        throw std::runtime_error(failed.failure);
     }
+    for (const Child& child : children)
+        ::ResumeThread(child.process.hThread);
     std::vector<ProcessResult> results(children.size());
     std::vector<std::thread> finishers;
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -251,12 +284,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
     std::array<int, 2> outPipe{};
     std::array<int, 2> errPipe{};
-    if (::pipe(outPipe.data()) != 0 || ::pipe(errPipe.data()) != 0)
-        throw std::runtime_error("pipe failed");
+    // The child writes the errno of a failed chdir or execve here; a
+    // successful execve closes it unwritten.
+    std::array<int, 2> execPipe{};
+    if (::pipe(outPipe.data()) != 0 || ::pipe(errPipe.data()) != 0 || ::pipe2(execPipe.data(), O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
 
     const pid_t pid = ::fork();
     if (pid < 0)
-        throw std::runtime_error("fork failed");
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno) + " for " + program);
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         ::dup2(outPipe[1], STDOUT_FILENO);
@@ -265,12 +301,21 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::close(outPipe[1]);
         ::close(errPipe[0]);
         ::close(errPipe[1]);
+        ::close(execPipe[0]);
         if (::chdir(directory.c_str()) == 0)
             ::execve(argv.front(), argv.data(), envp.data());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(execPipe[1], &error, sizeof error);
         ::_exit(127);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    ::close(execPipe[1]);
+    int execError = 0;
+    ssize_t got = 0;
+    while ((got = ::read(execPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(execPipe[0]);
 
     ProcessResult result;
     DrainPipes(outPipe[0], errPipe[0], result);
@@ -278,6 +323,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
+    }
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+        std::string commandLine = program;
+        for (const std::string& argument : args)
+            commandLine += " " + argument;
+        throw std::runtime_error(
+            "cannot start " + commandLine + " in " + directory + ": " + std::strerror(execError));
     }
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
