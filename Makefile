@@ -49,13 +49,17 @@ built = $(if $(STAGED),,$(1))
 check: build
 	$(CTEST) --preset release -j $(JOBS)
 
+# The window-manager runs mostly wait on Xvfb and their window manager: the
+# release and asan tests run with three more jobs than JOBS, one for each.
+TEST_JOBS = $(shell echo $$(($(JOBS) + 3)))
+
 test-release: build
-	$(CTEST) --preset release -j $(JOBS)
+	$(CTEST) --preset release -j $(TEST_JOBS)
 
 test-asan: test-deps
 	@$(CMAKE) --preset asan >/dev/null
 	@$(CMAKE) --build --preset asan -j $(JOBS)
-	$(CTEST) --preset asan -j $(JOBS)
+	$(CTEST) --preset asan -j $(TEST_JOBS)
 
 # The core and the command line on the other extended-precision path and
 # platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
