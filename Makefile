@@ -147,12 +147,14 @@ dist: test-deps
 # Each release file used as the people who download it would, against the
 # release build's gatecalc-cli: the checksums checked; the package installed,
 # run (the window under Xvfb) and removed; the zip unpacked, its program run
-# under wine and its page opened in headless Chromium.
+# under wine and its page opened in headless Chromium; make dist run again
+# through a symbolic link to the clone, beside a file of the user's.
 dist-check: $(call built,dist build)
 	cd build/dist && sha256sum -c SHA256SUMS
 	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
 	cmake/wine-session build/windows \
 	  scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
+	tests/release/dist-again-through-link.sh build/dist
 
 # The release files made again from their source tarball, unpacked far away,
 # under another time zone, locale and umask: the same bytes, or diffoscope's
