@@ -94,8 +94,8 @@ std::string WithLineFeeds(std::string text)
 std::string SystemErrorText(DWORD code)
 {
     std::array<char, 512> text{};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        text.data(), static_cast<DWORD>(text.size()), nullptr);
     std::string message(text.data(), length);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
@@ -313,8 +313,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::close(execPipe[1]);
     int execError = 0;
     ssize_t got = 0;
-    while ((got = ::read(execPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(execPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) { }
     ::close(execPipe[0]);
 
     ProcessResult result;
@@ -328,8 +327,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         std::string commandLine = program;
         for (const std::string& argument : args)
             commandLine += " " + argument;
-        throw std::runtime_error(
-            "cannot start " + commandLine + " in " + directory + ": " + std::strerror(execError));
+        throw std::runtime_error("cannot start " + commandLine + " in " + directory + ": " + std::strerror(execError));
     }
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
