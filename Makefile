@@ -47,7 +47,7 @@ built = $(if $(STAGED),,$(1))
 
 # The release build's tests alone: the quick check while editing.
 check: build
-	$(CTEST) --preset release -j $(JOBS)
+	$(CTEST) --preset release -j $(TEST_JOBS)
 
 # The window-manager runs mostly wait on Xvfb and their window manager: the
 # release and asan tests run with three more jobs than JOBS, one for each.
