@@ -30,7 +30,7 @@ run: build
 # cores or more the native builds get lanes of their own; below that they
 # share one, as their compilers keep the cores busy anyway. The release files
 # come last: made from the tested builds, used, and rebuilt from the tarball
-# beside the page's tests.
+# beside the page's tests in their three engines.
 WIDE := $(shell [ "$(JOBS)" -ge 6 ] 2>/dev/null && echo yes)
 ifeq ($(WIDE),yes)
 NATIVE_LANES = test-release | test-asan | fuzz-smoke test-portable | test-arm64 | test-windows
@@ -39,7 +39,7 @@ NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 test-w
 endif
 test:
 	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "wasm-libs test-web | $(NATIVE_LANES)" \
-		dist "test-page | test-cli-paths dist-check | dist-reproducible"
+		dist "test-page-chromium | test-page-firefox test-page-webkit | test-cli-paths dist-check | dist-reproducible"
 
 # The builds a stage uses, made first; none under make test, whose earlier
 # stages have made them, so that lanes side by side never build in one folder.
@@ -181,12 +181,18 @@ wasm-libs: test-deps
 web: build-web
 
 # Every page test in Chromium; the window and the case table in Firefox ESR
-# and in WebKit (MiniBrowser on an Xvfb display of its own) too.
+# and in WebKit (MiniBrowser on an Xvfb display of its own) too. Each engine
+# has a target of its own, and they can run side by side: every browser gets
+# a folder, a port and a display of its own.
 PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/cases.test.mjs
-test-page: $(call built,web build)
+.PHONY: test-page-chromium test-page-firefox test-page-webkit
+test-page: test-page-chromium test-page-firefox test-page-webkit
+
+test-page-chromium: $(call built,web build)
 	node --test --test-concurrency=1 tests/web/*.test.mjs
-	GATECALC_ENGINE=firefox node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
-	GATECALC_ENGINE=webkit node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
+
+test-page-firefox test-page-webkit: test-page-%: $(call built,web build)
+	GATECALC_ENGINE=$* node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
 
 bench-page: web
 	node bench/page-bench.mjs build/web
