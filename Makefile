@@ -25,8 +25,9 @@ run: build
 
 # Every stage, then what each cost (scripts/run-stages). A quoted phase holds
 # lanes ("|") that run side by side, each making its targets in turn; lanes
-# never share a build folder. The web lane starts at once, since GMP and MPFR
-# for WebAssembly are mostly a serial configure on a fresh machine. With six
+# never share a build folder. The web lane starts at once and comes first,
+# which gives it the higher priority: GMP and MPFR for WebAssembly are mostly
+# a serial configure on a fresh machine, which the other lanes wait for. With six
 # cores or more the native builds get lanes of their own; below that they
 # share one, as their compilers keep the cores busy anyway. The release files
 # come last: made from the tested builds, used, and rebuilt from the tarball
