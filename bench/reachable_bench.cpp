@@ -46,7 +46,8 @@ void FourLoopSearch(benchmark::State& state)
 // What an LED pass of row 0 at 4 MHz reports: its counts and its crystals.
 void ReachOfLedPass(benchmark::State& state)
 {
-    const PassRecord pass{PassKind::Led, 25000, 4.0, 1.0, 100000, Row(0).Led, SearchThreeLoop(100000, Row(0).Led)};
+    const PassRecord pass{
+        PassKind::Led, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, Row(0).Led, SearchThreeLoop(100000, Row(0).Led)};
     for (auto _ : state)
         benchmark::DoNotOptimize(ReachOf(pass));
 }
@@ -67,7 +68,7 @@ void FourLoopCounts(benchmark::State& state)
 // Every later LCD pass of the same program: the counts kept, the crystals afresh.
 void ReachOfLcdPassKept(benchmark::State& state)
 {
-    const PassRecord pass{PassKind::Lcd, 25000, 4.0, 1.0, 100000, {}, SearchFourLoop(100000)};
+    const PassRecord pass{PassKind::Lcd, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, {}, SearchFourLoop(100000)};
     FourLoopReachable();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReachOf(pass));

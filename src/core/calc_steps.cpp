@@ -14,8 +14,10 @@ constexpr double kHighestCrystal = 20.0;
 constexpr double kLowestRatio = 0.5;
 constexpr double kHighestRatio = 2.0;
 
-double Ratio(double expected, double observed)
+double Ratio(const CalibrationReadings& readings)
 {
+    const double expected = ReadingToNumber(readings.Expected);
+    const double observed = ReadingToNumber(readings.Observed);
     return observed == 0.0 ? 1.0 : StoredQuotient(expected, observed);
 }
 
@@ -58,19 +60,21 @@ std::variant<Refusal, CheckedInputs> CheckInputs(
         return Refusal::PredividerInvalid;
     const std::int32_t predivider = StrictTextToInteger(predividerText);
 
+    // Each real field is read once; its value is the double of that reading.
     CheckedInputs inputs;
-    inputs.Crystal = TextToNumber(crystalText);
+    inputs.CrystalReading = ReadDecimal(crystalText);
+    inputs.Crystal = ReadingToNumber(inputs.CrystalReading);
     if (readIf)
         inputs.IfMHz = TextToNumber(window.FieldText(InputField::If));
     if (inputs.Crystal < kLowestCrystal || inputs.Crystal > kHighestCrystal)
         return Refusal::CrystalOutOfRange;
 
-    const double expected = TextToNumber(window.FieldText(InputField::Expected));
-    const double observed = TextToNumber(window.FieldText(InputField::Observed));
-    const double expectedU = TextToNumber(window.FieldText(InputField::ExpectedU));
-    const double observedU = TextToNumber(window.FieldText(InputField::ObservedU));
-    inputs.VhfRatio = Ratio(expected, observed);
-    inputs.UhfRatio = Ratio(expectedU, observedU);
+    inputs.VhfReadings.Expected = ReadDecimal(window.FieldText(InputField::Expected));
+    inputs.VhfReadings.Observed = ReadDecimal(window.FieldText(InputField::Observed));
+    inputs.UhfReadings.Expected = ReadDecimal(window.FieldText(InputField::ExpectedU));
+    inputs.UhfReadings.Observed = ReadDecimal(window.FieldText(InputField::ObservedU));
+    inputs.VhfRatio = Ratio(inputs.VhfReadings);
+    inputs.UhfRatio = Ratio(inputs.UhfReadings);
 
     inputs.Row = formula != nullptr ? StandInRow(formula->Kind) : window.SelectedRow();
     if (inputs.Row < 0 || inputs.Row >= kRowCount)
@@ -90,15 +94,16 @@ PassRecord SearchFirstPass(const CheckedInputs& inputs)
 {
     const PassKind kind = IsLcdRow(inputs.Row) ? PassKind::Lcd : PassKind::Led;
     const TargetCount target = CycleTarget(inputs.CyclesPerMHz, inputs.Crystal, inputs.VhfRatio);
-    return Searched({kind, inputs.CyclesPerMHz, inputs.Crystal, inputs.VhfRatio, target, inputs.Led, {}});
+    return Searched({kind, inputs.CyclesPerMHz, inputs.Crystal, inputs.CrystalReading, inputs.VhfRatio,
+        inputs.VhfReadings, target, inputs.Led, {}});
 }
 
 PassRecord SearchUhfPass(const CheckedInputs& inputs)
 {
     const UhfCoefficients& uhf = *Row(inputs.Row).Uhf;
     const TargetCount target = CycleTarget(uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.UhfRatio);
-    return Searched(
-        {PassKind::Uhf, uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.UhfRatio, target, UhfPassCoefficients(uhf), {}});
+    return Searched({PassKind::Uhf, uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.CrystalReading, inputs.UhfRatio,
+        inputs.UhfReadings, target, UhfPassCoefficients(uhf), {}});
 }
 
 } // namespace gatecalc

@@ -22,9 +22,12 @@ std::string RefusalMessage(Refusal refusal, std::string_view crystalText);
 // The numbers a run works with once its fields have passed their checks.
 struct CheckedInputs {
     double Crystal = 0;
+    DecimalReading CrystalReading; // the crystal exactly as typed
     double IfMHz = 0; // 0 when the IF was not read
     double VhfRatio = 1;
     double UhfRatio = 1;
+    CalibrationReadings VhfReadings; // the readings of each ratio, exactly as typed
+    CalibrationReadings UhfReadings;
     int Row = 0; // the selected row, or the own formula's stand-in row
     std::int32_t CyclesPerMHz = 0;
     LedCoefficients Led{}; // the first pass's coefficients; all zero for the four-loop formula

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lines.h"
 #include "own_formula.h"
 #include "search.h"
 
@@ -49,12 +50,21 @@ CalcOutcome RunCalculate(WindowServices& window);
 
 enum class PassKind { Led, Uhf, Lcd };
 
+// The two readings of a correction ratio as typed: expected / observed, or 1
+// where the observed reading is 0.
+struct CalibrationReadings {
+    DecimalReading Expected;
+    DecimalReading Observed;
+};
+
 // One search of a run, as a report shows it.
 struct PassRecord {
     PassKind Kind = PassKind::Led;
     std::int32_t CyclesPerMHz = 0;
     double Crystal = 0; // as read from the crystal field
+    DecimalReading CrystalReading; // the same, exactly as typed
     double Ratio = 0; // the correction ratio the target was formed with
+    CalibrationReadings RatioReadings; // the readings it was formed from, exactly as typed
     TargetCount Target = 0;
     LedCoefficients Led{}; // the coefficients searched; all zero for the four-loop formula
     TimingResult Result;

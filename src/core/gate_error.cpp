@@ -1,98 +1,78 @@
 #include "gate_error.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include "natural.h"
+
+#include <limits>
 #include <string>
 
 namespace gatecalc {
 
 namespace {
 
-// A value and the exact rounding error of the operation that formed it.
-struct Pair {
-    Extended Value;
-    Extended Error;
+// A positive rational number as numerator and denominator.
+struct Fraction {
+    Natural Numerator;
+    Natural Denominator;
 };
 
-// a + b exactly as Value + Error (Knuth's two-sum).
-Pair TwoSum(Extended a, Extended b)
+// cyclesPerMHz * crystal * ratio exactly, each reading being its digits over
+// ten to the power of its decimals.
+Fraction ExactCount(std::int32_t cyclesPerMHz, const DecimalReading& crystal, const CalibrationReadings& ratio)
 {
-    const Extended sum = a + b;
-    const Extended bPart = sum - a;
-    return {sum, (a - (sum - bPart)) + (b - bPart)};
-}
-
-// a split into two halves of 32 significant bits each, a = High + Low (Veltkamp).
-Pair Split(Extended a)
-{
-    const Extended scaled = a * 4294967297.0; // 2^32 + 1
-    const Extended high = scaled - (scaled - a);
-    return {high, a - high};
-}
-
-// a * b exactly as Value + Error (Dekker's two-product); the halves'
-// products each fit the 64-bit significand.
-Pair TwoProduct(Extended a, Extended b)
-{
-    const Extended product = a * b;
-    const Pair x = Split(a);
-    const Pair y = Split(b);
-    const Extended error = ((x.Value * y.Value - product) + x.Value * y.Error + x.Error * y.Value) + x.Error * y.Error;
-    return {product, error};
-}
-
-// The sum of the terms with the rounding errors carried along (Ogita, Rump
-// and Oishi's Sum2): as accurate as if it were formed with twice the precision.
-Extended AccurateSum(std::array<Extended, 4> terms)
-{
-    Extended sum = terms[0];
-    Extended carried = 0.0;
-    for (std::size_t i = 1; i < terms.size(); ++i) {
-        const Pair step = TwoSum(sum, terms[i]);
-        sum = step.Value;
-        carried += step.Error;
-    }
-    return sum + carried;
+    const Natural cycles(cyclesPerMHz > 0 ? static_cast<std::uint64_t>(cyclesPerMHz) : 0);
+    Fraction count{cycles * Natural::FromDigits(crystal.Digits), Natural::PowerOfTen(crystal.Decimals)};
+    const Natural observed = Natural::FromDigits(ratio.Observed.Digits);
+    if (observed.IsZero())
+        return count;
+    // (expected / 10^e) / (observed / 10^o) = expected * 10^o / (observed * 10^e)
+    count.Numerator
+        = count.Numerator * Natural::FromDigits(ratio.Expected.Digits) * Natural::PowerOfTen(ratio.Observed.Decimals);
+    count.Denominator = count.Denominator * observed * Natural::PowerOfTen(ratio.Expected.Decimals);
+    return count;
 }
 
 } // namespace
 
-GateError GateErrorOf(std::int32_t cyclesPerMHz, double crystal, double ratio, TargetCount target)
+GateError GateErrorOf(
+    std::int32_t cyclesPerMHz, const DecimalReading& crystal, const CalibrationReadings& ratio, TargetCount target)
 {
-    // The real product as four extended values: cyclesPerMHz * crystal =
-    // first.Value + first.Error, and each part times the ratio. first.Value *
-    // ratio rounded is the very product the target was rounded from.
-    const Pair first = TwoProduct(Extended(cyclesPerMHz), crystal);
-    const Pair main = TwoProduct(first.Value, ratio);
-    const Pair tail = TwoProduct(first.Error, ratio);
-    const Extended rest = AccurateSum({main.Error, tail.Value, tail.Error, 0.0});
-    const Extended exact = main.Value + rest;
-
-    GateError error{static_cast<double>(exact), std::nullopt};
-    if (exact == Extended(0.0))
+    const Fraction exact = ExactCount(cyclesPerMHz, crystal, ratio);
+    GateError error{NearestDouble(exact.Numerator, exact.Denominator), std::nullopt};
+    if (exact.Numerator.IsZero())
         return error;
-    // target - main.Value is exact: the two lie within a factor of two of
-    // each other, or the target is 0.
-    const Extended zero = 0.0;
-    const Extended difference
-        = AccurateSum({Extended(target) - main.Value, zero - main.Error, zero - tail.Value, zero - tail.Error});
-    error.Ppm = static_cast<double>(difference / exact * 1e6);
+    // (target - n / d) / (n / d) = (target * d - n) / n
+    const Natural gate = Natural(target) * exact.Denominator;
+    const int side = Compare(gate, exact.Numerator);
+    if (side == 0) {
+        error.Ppm = 0.0;
+        return error;
+    }
+    const Natural millionths = (side > 0 ? gate - exact.Numerator : exact.Numerator - gate) * Natural(1000000);
+    const double ppm = NearestDouble(millionths, exact.Numerator);
+    error.Ppm = side > 0 ? ppm : -ppm;
+    // A target rounded from the same product is never 2^64 hundredths of a
+    // ppm off; were one, it would show as the largest.
+    error.PpmHundredths = RoundedQuotient(millionths * Natural(100), exact.Numerator)
+                              .value_or(std::numeric_limits<std::uint64_t>::max());
     return error;
 }
 
-std::string PpmText(double ppm)
+GateError GateErrorOf(const PassRecord& pass)
 {
-    const std::int64_t hundredths = (Extended(ppm) * 100.0).RoundToInt64().value_or(0);
+    return GateErrorOf(pass.CyclesPerMHz, pass.CrystalReading, pass.RatioReadings, pass.Target);
+}
+
+std::string PpmText(const GateError& error)
+{
+    const double ppm = error.Ppm.value_or(0.0);
+    const std::uint64_t hundredths = error.PpmHundredths;
     if (hundredths == 0)
         return ppm == 0 ? "0" : "0.00";
-    const std::uint64_t magnitude
-        = hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
-    std::string text(1, hundredths < 0 ? '-' : '+');
-    text += std::to_string(magnitude / 100);
+    std::string text(1, ppm < 0 ? '-' : '+');
+    text += std::to_string(hundredths / 100);
     text += '.';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    text += static_cast<char>('0' + magnitude % 10);
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
     return text;
 }
 

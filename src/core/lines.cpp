@@ -32,32 +32,46 @@ std::string CleanNumberText(std::string_view text)
     return cleaned;
 }
 
-double TextToNumber(std::string_view text)
+DecimalReading ReadDecimal(std::string_view text)
 {
     const std::string cleaned = CleanNumberText(text);
     std::size_t pos = cleaned.find_first_not_of(' ');
+    DecimalReading reading;
     if (pos == std::string::npos)
-        return 0.0;
+        return reading;
 
-    // All digits accumulate into one integer; the first point only records
-    // how many digits follow it. A second point ends the reading, and the
-    // digits so far count as one integer with the first point ignored.
-    Extended digits = 0.0;
-    int decimals = 0; // at most 255
+    // All digits form one integer; the first point only records how many
+    // digits follow it. A second point ends the reading, and the digits so
+    // far count as one integer with the first point ignored.
     bool seenPoint = false;
     for (; pos < cleaned.size(); ++pos) {
         const char c = cleaned[pos];
         if (c == '.') {
-            if (seenPoint)
-                return static_cast<double>(digits);
+            if (seenPoint) {
+                reading.Decimals = 0;
+                return reading;
+            }
             seenPoint = true;
             continue;
         }
-        digits = digits * 10.0 + Extended(c - '0');
+        reading.Digits += c;
         if (seenPoint)
-            ++decimals;
+            ++reading.Decimals;
     }
-    return static_cast<double>(digits / PowerOfTen(decimals));
+    return reading;
+}
+
+double ReadingToNumber(const DecimalReading& reading)
+{
+    Extended digits = 0.0;
+    for (const char c : reading.Digits)
+        digits = digits * 10.0 + Extended(c - '0');
+    return static_cast<double>(digits / PowerOfTen(reading.Decimals));
+}
+
+double TextToNumber(std::string_view text)
+{
+    return ReadingToNumber(ReadDecimal(text));
 }
 
 } // namespace gatecalc

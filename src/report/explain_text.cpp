@@ -41,8 +41,8 @@ std::int64_t CountOf(const PassRecord& pass)
 // exact count is 0 and there is no error to give.
 std::string ErrorText(const PassRecord& pass)
 {
-    const GateError error = GateErrorOf(pass.CyclesPerMHz, pass.Crystal, pass.Ratio, pass.Target);
-    return error.Ppm ? " (" + PpmText(*error.Ppm) + " ppm)" : std::string();
+    const GateError error = GateErrorOf(pass);
+    return error.Ppm ? " (" + PpmText(error) + " ppm)" : std::string();
 }
 
 // Which side of the counts met a target that was not met lies on.

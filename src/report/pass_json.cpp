@@ -37,7 +37,9 @@ json PassJson(const PassRecord& pass, const PassReach& reach)
         if (pass.Kind == PassKind::Lcd)
             counters["T4"] = pass.Result.T4;
     }
-    const GateError error = GateErrorOf(pass.CyclesPerMHz, pass.Crystal, pass.Ratio, pass.Target);
+    const GateError error = GateErrorOf(pass);
+    // A pass without counters has no gate and so no error.
+    const bool errorShown = pass.Result.Found && error.Ppm;
     const json cycles{{"min", reach.Cycles.Min}, {"max", reach.Cycles.Max},
         {"gap", reach.Cycles.Gap ? json(*reach.Cycles.Gap) : json(nullptr)}};
     json crystals = nullptr;
@@ -49,7 +51,7 @@ json PassJson(const PassRecord& pass, const PassReach& reach)
         {"ratio", pass.Ratio},
         {"target_cycles", pass.Target},
         {"exact_cycles", error.ExactCycles},
-        {"gate_error_ppm", error.Ppm ? json(*error.Ppm) : json(nullptr)},
+        {"gate_error_ppm", errorShown ? json(*error.Ppm) : json(nullptr)},
         {"found", pass.Result.Found},
         {"counters", counters},
         {"gate_seconds", GateSeconds(pass.Target, pass.Crystal)},

@@ -37,10 +37,11 @@ std::string CountersText(const PassRecord& pass)
     return text + " Z=" + std::to_string(r.Z);
 }
 
+// A pass without counters has no gate and so no error.
 std::string ErrorColumn(const PassRecord& pass)
 {
-    const GateError error = GateErrorOf(pass.CyclesPerMHz, pass.Crystal, pass.Ratio, pass.Target);
-    return error.Ppm ? PpmText(*error.Ppm) : std::string("-");
+    const GateError error = GateErrorOf(pass);
+    return pass.Result.Found && error.Ppm ? PpmText(error) : std::string("-");
 }
 
 // The passes of the first crystal that has all of them name the columns.

@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  25000 cycles/MHz * 4 MHz * 1.0001 (ratio) = 100010 cycles\n"
             "  formula: 60*[7*(36 + 3*41) + 6 + 3*182] + 12 + 3*32 + 2 = 100010\n"
-            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s (0.00 ppm)\n"
+            "  gate:    100010 cycles * 4 / 4 MHz = 0.10001 s (0 ppm)\n"
             "  reachable: 16935 to 378425 cycles, every count between; crystals 0.677313 to 15.135506 MHz at this "
             "ratio\n"},
         ExplainCase{"Lcd", {"--project", "All LCD", "--xtal", "8"},
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliExplain,
             "LED pass:\n"
             "  target:  1000 cycles/MHz * 3.4 MHz * 1 (ratio) = 3400 cycles\n"
             "  formula: 1*[600*(0 + 3*T1) + 0 + 3*T2] + 0 + 3*T3 + Z = 3400 has no solution\n"
-            "  gate:    3400 cycles * 4 / 3.4 MHz = 0.004 s (0.00 ppm)\n"
+            "  gate:    3400 cycles * 4 / 3.4 MHz = 0.004 s (0 ppm)\n"
             "  reachable: 1806 to 453338 cycles, first count not met 3339; crystals 1.8055 to 3.3385 MHz at this "
             "ratio\n"
             "             the target is between them but not met\n"},

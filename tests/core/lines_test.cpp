@@ -13,40 +13,48 @@ struct NumberCase {
     const char* name;
     std::string text;
     double value;
+    // The reading the value comes from: its digits and how many follow the point.
+    const char* digits;
+    int decimals;
 };
 
 // How real fields read: everything but digits and points is dropped first.
 const NumberCase kNumberCases[] = {
-    {"unit_after_number", "10.7 MHz", 10.7},
-    {"thousands_commas", "1,000,000", 1000000.0},
-    {"sign_dropped", "-5", 5.0},
-    {"exponent_letter_dropped", "1e3", 13.0},
-    {"empty", "", 0.0},
-    {"letters_only", "abc", 0.0},
-    {"leading_point", ".5", 0.5},
-    {"blanks_around", "  4 ", 4.0},
-    {"second_point_ends_reading", "1.2.3", 12.0},
-    {"thousands_points", "1.000.000", 1000.0},
-    {"decimal_comma", "10,7", 107.0},
-    {"trailing_point", "10.", 10.0},
-    {"trailing_second_point", "10.7.", 107.0},
-    {"double_point", "1..2", 1.0},
-    {"lone_point", ".", 0.0},
-    {"control_characters", "\t4\r\n", 4.0},
+    {"unit_after_number", "10.7 MHz", 10.7, "107", 1},
+    {"thousands_commas", "1,000,000", 1000000.0, "1000000", 0},
+    {"sign_dropped", "-5", 5.0, "5", 0},
+    {"exponent_letter_dropped", "1e3", 13.0, "13", 0},
+    {"empty", "", 0.0, "", 0},
+    {"letters_only", "abc", 0.0, "", 0},
+    {"leading_point", ".5", 0.5, "05", 1},
+    {"blanks_around", "  4 ", 4.0, "4", 0},
+    {"second_point_ends_reading", "1.2.3", 12.0, "12", 0},
+    {"thousands_points", "1.000.000", 1000.0, "1000", 0},
+    {"decimal_comma", "10,7", 107.0, "107", 0},
+    {"trailing_point", "10.", 10.0, "10", 0},
+    {"trailing_second_point", "10.7.", 107.0, "107", 0},
+    {"double_point", "1..2", 1.0, "1", 0},
+    {"lone_point", ".", 0.0, "0", 0},
+    {"control_characters", "\t4\r\n", 4.0, "4", 0},
     {"high_bytes",
         "\xb5"
         "4\xff",
-        4.0},
-    {"crystal_with_rounding_tie", "4.00002", 4.00002},
-    {"nineteen_digits", "1234567890123456789", 1234567890123456789.0},
-    {"many_decimals", "0.000000000000000000000000000001", 1e-30},
+        4.0, "4", 0},
+    {"crystal_with_rounding_tie", "4.00002", 4.00002, "400002", 5},
+    {"nineteen_digits", "1234567890123456789", 1234567890123456789.0, "1234567890123456789", 0},
+    {"many_decimals", "0.000000000000000000000000000001", 1e-30, "0000000000000000000000000000001", 30},
 };
 
 class TextToNumberTable : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(TextToNumberTable, ReadsTheFieldLeniently)
 {
-    EXPECT_EQ(TextToNumber(GetParam().text), GetParam().value);
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(TextToNumber(c.text), c.value);
+    const DecimalReading reading = ReadDecimal(c.text);
+    EXPECT_EQ(reading.Digits, c.digits);
+    EXPECT_EQ(reading.Decimals, c.decimals);
+    EXPECT_EQ(ReadingToNumber(reading), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, TextToNumberTable, ::testing::ValuesIn(kNumberCases),

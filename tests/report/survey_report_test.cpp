@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace gatecalc::report {
 namespace {
 
@@ -40,8 +42,56 @@ TEST(SurveyReport, TableHasALinePerCrystalWithEachPassAndTheTypedOneMarked)
     EXPECT_EQ(LineStartingWith(lines, "4 "),
         "4           found      T1=41 T2=182 T3=29 Z=1    0       found      T1=71 T2=128 T3=9 Z=1     0");
     EXPECT_EQ(LineStartingWith(lines, "4.096 "),
-        "4.096       found      T1=51 T2=125 T3=49 Z=1    0.00    found      T1=71 T2=145 T3=17 Z=1    0.00");
-    EXPECT_NE(LineStartingWith(lines, "20 ").find("not found  -"), std::string::npos);
+        "4.096       found      T1=51 T2=125 T3=49 Z=1    0       found      T1=71 T2=145 T3=17 Z=1    0");
+    EXPECT_EQ(LineStartingWith(lines, "4.433619 "),
+        "4.433619    found      T1=51 T2=172 T3=42 Z=2    -4.29   found      T1=81 T2=135 T3=20 Z=0    +1.35");
+    // A pass without counters has no gate, and so no error.
+    const std::string noGate = "not found  -                         -";
+    EXPECT_EQ(LineStartingWith(lines, "12 "), "12          found      T1=201 T2=173 T3=36 Z=0   0       " + noGate);
+    EXPECT_EQ(LineStartingWith(lines, "20 "), "20          " + noGate + "       " + noGate);
+}
+
+// Crystals chosen because they divide exactly: 25000 * 1.8432 MHz is 46080
+// cycles, not the product of the doubles next to the two.
+TEST(SurveyReport, AWholeGateHasAnErrorOfExactlyZero)
+{
+    FakeWindow window;
+    window.Set(InputField::Crystal, "");
+    const auto survey = nlohmann::json::parse(SurveyJson(RunSurvey(window)));
+    const auto crystal = [&survey](const std::string& mhz) {
+        for (const auto& c : survey.at("crystals"))
+            if (c.at("mhz") == mhz)
+                return c.at("passes").at(0);
+        return nlohmann::json();
+    };
+    EXPECT_EQ(crystal("1.8432").at("exact_cycles"), 46080.0);
+    EXPECT_EQ(crystal("1.8432").at("gate_error_ppm"), 0.0);
+    EXPECT_EQ(crystal("2.4576").at("exact_cycles"), 61440.0);
+    EXPECT_EQ(crystal("2.4576").at("gate_error_ppm"), 0.0);
+    EXPECT_EQ(crystal("14.7456").at("gate_error_ppm"), 0.0);
+
+    window.Set(InputField::Crystal, "1.8432");
+    const Survey typed = RunSurvey(window);
+    const SurveyCrystal& exact
+        = *std::find_if(typed.Crystals.begin(), typed.Crystals.end(), [](const SurveyCrystal& c) { return c.Typed; });
+    EXPECT_NE(
+        ExplainText(exact.Passes).find("  gate:    46080 cycles * 4 / 1.8432 MHz = 0.1 s (0 ppm)\n"), std::string::npos)
+        << ExplainText(exact.Passes);
+}
+
+// A pass without counters has no gate: its error is null, its exact count stays.
+TEST(SurveyReport, JsonHasNoErrorForAPassWithoutCounters)
+{
+    FakeWindow window;
+    window.row = 1;
+    const auto survey = nlohmann::json::parse(SurveyJson(RunSurvey(window)));
+    const auto& last = survey.at("crystals").back();
+    ASSERT_EQ(last.at("mhz"), "20");
+    for (const auto& pass : last.at("passes")) {
+        EXPECT_EQ(pass.at("found"), false);
+        EXPECT_TRUE(pass.at("gate_error_ppm").is_null()) << pass.at("kind");
+        EXPECT_EQ(pass.at("exact_cycles"), pass.at("cycles_per_mhz").get<double>() * 20);
+    }
 }
 
 TEST(SurveyReport, TableNamesFailuresAndRefusals)
@@ -92,12 +142,13 @@ TEST(SurveyReport, JsonCarriesEachCrystalWithItsPasses)
 
 TEST(SurveyReport, ExplainsTheGateErrorAfterItsSeconds)
 {
-    PassRecord pass{PassKind::Led, 25000, 4.194304, 1, 104858, Row(0).Led, {}};
+    PassRecord pass{PassKind::Led, 25000, 4.194304, {"4194304", 6}, 1, {}, 104858, Row(0).Led, {}};
     const std::string text = ExplainText({pass});
     EXPECT_NE(text.find("  gate:    104858 cycles * 4 / 4.194304 MHz = 0.10000038146972656 s (+3.81 ppm)\n"),
         std::string::npos)
         << text;
     pass.Crystal = 4;
+    pass.CrystalReading = {"4", 0};
     pass.Target = 100000;
     EXPECT_NE(ExplainText({pass}).find("= 0.1 s (0 ppm)\n"), std::string::npos);
 }
