@@ -59,11 +59,14 @@ const CrystalChart = (() => {
     return lanes.find((lane) => (lane.below === 0 ? worst === 0 : worst < lane.below));
   }
 
+  // A gate error in ppm as the chart and the table give it: three significant
+  // digits, whole from 999.5 on (where three digits would round up to an
+  // exponent), a dash for a pass without a gate.
   function ppmText(ppm) {
     if (ppm === null) return '\u2013';
     if (ppm === 0) return '0';
     const size = Math.abs(ppm);
-    return (ppm > 0 ? '+' : '\u2212') + (size >= 1000 ? size.toFixed(0) : size.toPrecision(3));
+    return (ppm > 0 ? '+' : '\u2212') + (size >= 999.5 ? size.toFixed(0) : size.toPrecision(3));
   }
 
   const counterNames = (kind) => (kind === 'lcd' ? ['T1', 'T2', 'T3', 'T4', 'Z'] : ['T1', 'T2', 'T3', 'Z']);
@@ -296,8 +299,9 @@ const CrystalChart = (() => {
           problemCell = null;
           html('td', pass.counters ? counterNames(kind).map((name) => pass.counters[name]).join(' ') : 'none', row)
             .className = 'counters';
-          const value = html('data', ppmText(pass.gate_error_ppm), html('td', undefined, row));
-          value.value = String(pass.gate_error_ppm);
+          const error = html('td', undefined, row);
+          if (pass.gate_error_ppm === null) error.textContent = ppmText(null);
+          else html('data', ppmText(pass.gate_error_ppm), error).value = String(pass.gate_error_ppm);
         }
         if (passes.length === 0) html('td', problemOf(crystal) ?? '', row);
         return row;
@@ -333,5 +337,5 @@ const CrystalChart = (() => {
     return { show, refuse };
   }
 
-  return { create };
+  return { create, ppmText };
 })();

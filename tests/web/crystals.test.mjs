@@ -62,7 +62,7 @@ function expected(survey) {
     const shown = c.passes.flatMap((pass) => {
       const counters = pass.counters
         ? counterOrder.filter((n) => n in pass.counters).map((n) => pass.counters[n]).join(' ') : 'none';
-      return [counters, String(pass.gate_error_ppm)];
+      return [counters, pass.gate_error_ppm === null ? '\u2013' : String(pass.gate_error_ppm)];
     });
     return present.length < kinds.length ? [...shown, problemOf(c)] : shown;
   };
@@ -91,6 +91,42 @@ async function assertSurveyShown(page, inputs) {
     else assert.match(mark.label, allFound(crystal) ? /: counters found, gate error .*ppm$/ : /: no counters for the .*ppm$/);
   }
   return report;
+}
+
+// A plain decimal text as an exact fraction.
+function decimal(text) {
+  const [whole, fraction = ''] = text.split('.');
+  return { n: BigInt(whole + fraction || '0'), d: 10n ** BigInt(fraction.length) };
+}
+
+// The lane of a crystal worked out exactly from its text and the readings as
+// typed: each pass's exact count cycles * crystal * expected / observed (1
+// where observed is 0) against its target.
+function exactLane(crystal, inputs) {
+  if (!allFound(crystal)) return 'none';
+  const texts = { ...startInputs, ...inputs };
+  const mhz = decimal(crystal.mhz);
+  let worst = 'exact';
+  const order = ['exact', 'under1', 'under10', 'more'];
+  for (const pass of crystal.passes) {
+    const [expected, observed] = pass.kind === 'uhf' ? [texts['expected-uhf'], texts['observed-uhf']]
+      : [texts.expected, texts.observed];
+    const e = decimal(expected);
+    const o = decimal(observed);
+    // exact = n / d
+    let n = BigInt(pass.cycles_per_mhz) * mhz.n;
+    let d = mhz.d;
+    if (o.n !== 0n) {
+      n *= e.n * o.d;
+      d *= o.n * e.d;
+    }
+    // |target - exact| / exact * 10^6 = |target * d - n| * 10^6 / n
+    const off = BigInt(pass.target_cycles) * d - n;
+    const scaled = (off < 0n ? -off : off) * 1000000n;
+    const lane = off === 0n ? 'exact' : scaled < n ? 'under1' : scaled < 10n * n ? 'under10' : 'more';
+    if (order.indexOf(lane) > order.indexOf(worst)) worst = lane;
+  }
+  return worst;
 }
 
 // Calculate on the page shows the counters the survey gives the typed crystal.
@@ -144,6 +180,53 @@ describe('in English', () => {
       await assertSurveyShown(page, inputs);
     }
     assert.deepEqual(await errors(), []);
+    await page.close();
+  });
+
+  test('a gate of whole cycles stands in the exact lane; a pass without counters shows no error', async () => {
+    const { page } = await openSurveyed(browser);
+    for (const inputs of [
+      { project: 0, xtal: '' }, // LED
+      { project: 0, xtal: '', expected: '1000100' }, // calibrated
+      { project: 4, xtal: '', expected: '1250000' }, // calibrated to whole gates
+      { project: 1, xtal: '' }, // VHF and UHF
+      { project: 2, xtal: '', predivider: '64', expected: '1000050', 'expected-uhf': '999000' },
+      { project: 10, xtal: '' }, // LCD
+      { project: 10, xtal: '', expected: '999990.5' },
+    ]) {
+      await surveyed(page, () => setInputs(page, inputs));
+      const { report } = cliSurvey(cliArgs(inputs));
+      const { marks, rows } = await drawn(page);
+      const lanes = Object.fromEntries(marks.map((mark) => [mark.mhz, mark.lane]));
+      for (const crystal of report.crystals) {
+        assert.equal(lanes[crystal.mhz], exactLane(crystal, inputs), `${JSON.stringify(inputs)} ${crystal.mhz}`);
+        const { cells } = rows.find((row) => row.mhz === crystal.mhz);
+        crystal.passes.forEach((pass, i) => {
+          if (!pass.found) assert.equal(cells[2 * i + 1], '\u2013', `${crystal.mhz} ${pass.kind}`);
+        });
+      }
+    }
+    // The crystals chosen because they divide exactly.
+    await surveyed(page, () => setInputs(page, { project: 0, xtal: '' }));
+    const { marks } = await drawn(page);
+    for (const mhz of ['1.8432', '2.4576', '3.2768', '3.6864', '4.9152', '7.3728', '9.8304', '11.0592', '14.7456']) {
+      assert.equal(marks.find((mark) => mark.mhz === mhz).lane, 'exact', mhz);
+    }
+    // The tooltip of a crystal whose UHF pass found no counters.
+    await surveyed(page, () => setInputs(page, { project: 1, xtal: '' }));
+    await focus(page, '#crystalChart .mark[data-mhz="12"]');
+    const tip = await page.$eval('#crystalTip', (t) => [...t.children].map((line) => line.textContent));
+    assert.match(tip[1], /^LED pass: T1=\d+ T2=\d+ T3=\d+ Z=\d, gate [\d.]+ s, 0 ppm$/);
+    assert.match(tip[2], /^UHF pass: no counters, gate [\d.]+ s, \u2013 ppm$/);
+    await page.close();
+  });
+
+  test('an error is written with three digits, whole from 999.5 ppm on', async () => {
+    const { page } = await openSurveyed(browser);
+    const texts = await page.evaluate(() => [999.4, 999.5, 999.7, -999.7, 1000, 12345.6, 2.737e-11, -0.5, 0, null]
+      .map((ppm) => CrystalChart.ppmText(ppm)));
+    assert.deepEqual(texts, ['+999', '+1000', '+1000', '\u22121000', '+1000', '+12346', '+2.74e-11', '\u22120.500',
+      '0', '\u2013']);
     await page.close();
   });
 
