@@ -1,49 +1,77 @@
 #include "shortest_text.h"
 
-#include <array>
-#include <charconv>
+#include <fmt/format.h>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 
 namespace gatecalc::report {
 
 namespace {
 
-// "%.*e" with the fewest digits that read back as the value: the closest
-// decimal of that length, which is what to_chars's shortest form holds.
-std::string ShortestScientific(double value)
+// A positive number as d.ddd * 10^Exponent.
+struct Decimal {
+    std::string Digits; // no leading or trailing zero
+    int Exponent = 0;
+};
+
+// The shortest digits of a positive finite double, taken from {fmt}'s
+// shortest text in whichever notation it chose ("0.1", "1e+22", "100").
+Decimal ShortestDigits(double magnitude)
 {
-    std::array<char, 40> buffer{};
-    for (int precision = 0; precision < 17; ++precision) {
-        std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
-        if (std::strtod(buffer.data(), nullptr) == value)
-            return buffer.data();
+    const std::string text = fmt::format("{}", magnitude);
+    const std::size_t e = text.find('e');
+    const std::string mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    Decimal decimal;
+    decimal.Exponent = (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1)))
+        + static_cast<int>(point == std::string::npos ? mantissa.size() : point) - 1;
+    for (const char c : mantissa) {
+        if (c != '.')
+            decimal.Digits += c;
     }
-    std::snprintf(buffer.data(), buffer.size(), "%.16e", value);
-    return buffer.data();
+    const std::size_t first = decimal.Digits.find_first_not_of('0');
+    decimal.Digits.erase(0, first);
+    decimal.Exponent -= static_cast<int>(first);
+    decimal.Digits.erase(decimal.Digits.find_last_not_of('0') + 1);
+    return decimal;
 }
 
-// The same digits written without an exponent. A whole number is written
-// with all its digits, as "%.0f" writes it: to_chars does the same, since the
-// shortest fixed form of a whole number has no digit after the point.
-std::string Fixed(double value, const std::string& sign, const std::string& digits, int exponent)
+std::string Scientific(const Decimal& d)
 {
-    const int count = static_cast<int>(digits.size());
-    if (exponent < 0)
-        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    if (exponent + 1 >= count) {
-        std::array<char, 320> buffer{};
-        std::snprintf(buffer.data(), buffer.size(), "%.0f", value);
-        return buffer.data();
-    }
-    const auto point = static_cast<std::size_t>(exponent + 1);
-    return sign + digits.substr(0, point) + "." + digits.substr(point);
+    std::string text = d.Digits.substr(0, 1);
+    if (d.Digits.size() > 1)
+        text += "." + d.Digits.substr(1);
+    return text + fmt::format("e{:+03d}", d.Exponent);
+}
+
+// The length of the same digits written without an exponent.
+std::size_t FixedLength(const Decimal& d)
+{
+    const std::size_t count = d.Digits.size();
+    if (d.Exponent < 0)
+        return 1 + static_cast<std::size_t>(-d.Exponent) + count; // "0.", zeros, the digits
+    const auto whole = static_cast<std::size_t>(d.Exponent) + 1;
+    return whole >= count ? whole : count + 1; // a whole number, or the digits around a point
+}
+
+// The same digits without an exponent. A whole number is written with all
+// its digits, exactly, as to_chars does: the shortest fixed form of a whole
+// number has no digit after the point.
+std::string Fixed(double magnitude, const Decimal& d)
+{
+    const int count = static_cast<int>(d.Digits.size());
+    if (d.Exponent < 0)
+        return "0." + std::string(static_cast<std::size_t>(-d.Exponent - 1), '0') + d.Digits;
+    if (d.Exponent + 1 >= count)
+        return fmt::format("{:.0f}", magnitude);
+    const auto point = static_cast<std::size_t>(d.Exponent + 1);
+    return d.Digits.substr(0, point) + "." + d.Digits.substr(point);
 }
 
 } // namespace
 
-std::string ShortestTextByPrintf(double value)
+std::string ShortestText(double value)
 {
     if (std::isnan(value))
         return std::signbit(value) ? "-nan" : "nan";
@@ -51,30 +79,12 @@ std::string ShortestTextByPrintf(double value)
         return value < 0 ? "-inf" : "inf";
     if (value == 0)
         return std::signbit(value) ? "-0" : "0";
-    // d.ddde±XX: split into sign, digits and exponent.
-    const std::string scientific = ShortestScientific(value);
-    const std::size_t e = scientific.find('e');
-    const std::string sign = scientific[0] == '-' ? "-" : "";
-    std::string digits;
-    for (std::size_t i = sign.size(); i < e; ++i) {
-        if (scientific[i] != '.')
-            digits += scientific[i];
-    }
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    const std::string fixed = Fixed(value, sign, digits, exponent);
+    const std::string sign = value < 0 ? "-" : "";
+    const double magnitude = std::fabs(value);
+    const Decimal digits = ShortestDigits(magnitude);
+    const std::string scientific = Scientific(digits);
     // The shorter of the two forms; fixed where they are as long.
-    return fixed.size() <= scientific.size() ? fixed : scientific;
-}
-
-std::string ShortestText(double value)
-{
-#if defined(__cpp_lib_to_chars)
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc{} ? std::string(buffer.data(), end) : std::string("?");
-#else
-    return ShortestTextByPrintf(value);
-#endif
+    return sign + (FixedLength(digits) <= scientific.size() ? Fixed(magnitude, digits) : scientific);
 }
 
 } // namespace gatecalc::report
