@@ -47,6 +47,7 @@ GateError GateErrorOf(
         error.Ppm = 0.0;
         return error;
     }
+    // |target * d - n| * 10^6, the size of the error in ppm times n.
     const Natural millionths = (side > 0 ? gate - exact.Numerator : exact.Numerator - gate) * Natural(1000000);
     const double ppm = NearestDouble(millionths, exact.Numerator);
     error.Ppm = side > 0 ? ppm : -ppm;
