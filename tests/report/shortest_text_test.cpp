@@ -22,9 +22,38 @@
 namespace gatecalc::report {
 namespace {
 
+// The reference reading and writing are correctly rounded: std::from_chars
+// and std::to_chars where the C++ library has them, since the C library of
+// MinGW's runtime misreads some texts near powers of two; the C library's
+// strtod and printf (musl's) elsewhere.
+double Read(const std::string& text)
+{
+#if defined(__cpp_lib_to_chars)
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+#else
+    return std::strtod(text.c_str(), nullptr);
+#endif
+}
+
+// The value correctly rounded to that many digits after the first, in
+// scientific notation, or to a whole number in fixed notation.
+std::string Written(double value, bool scientific, int precision)
+{
+    std::array<char, 400> buffer{};
+#if defined(__cpp_lib_to_chars)
+    const auto format = scientific ? std::chars_format::scientific : std::chars_format::fixed;
+    return {buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision).ptr};
+#else
+    std::snprintf(buffer.data(), buffer.size(), scientific ? "%.*e" : "%.*f", precision, value);
+    return buffer.data();
+#endif
+}
+
 bool ReadsBackAs(const std::string& text, double value)
 {
-    return std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)) == std::bit_cast<std::uint64_t>(value);
+    return std::bit_cast<std::uint64_t>(Read(text)) == std::bit_cast<std::uint64_t>(value);
 }
 
 // A text's significant digits and the power of ten of its last one.
@@ -68,12 +97,10 @@ std::string Incremented(std::string digits)
     return "1" + digits;
 }
 
-// The closest decimal of that many significant digits, correctly rounded by printf.
+// The closest decimal of that many significant digits.
 Digits ClosestOfLength(double value, std::size_t count)
 {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.*e", static_cast<int>(count) - 1, value);
-    return SignificantDigits(buffer.data());
+    return SignificantDigits(Written(value, true, static_cast<int>(count) - 1));
 }
 
 void ExpectShortest(double value)
@@ -85,9 +112,7 @@ void ExpectShortest(double value)
     const std::string sign = value < 0 ? "-" : "";
     // A whole number written without exponent carries all its digits, as to_chars writes them.
     if (text.find_first_of(".e") == std::string::npos) {
-        std::array<char, 400> exact{};
-        std::snprintf(exact.data(), exact.size(), "%.0f", value);
-        ASSERT_EQ(text, exact.data());
+        ASSERT_EQ(text, Written(value, false, 0));
         return;
     }
     const Digits digits = SignificantDigits(text);
@@ -155,7 +180,7 @@ TEST(ShortestText, IsShortestAtEveryPowerOfTwo)
 TEST(ShortestText, IsShortestAroundThePowersOfTen)
 {
     for (int exponent = -323; exponent <= 308; ++exponent) {
-        const double power = std::strtod(("1e" + std::to_string(exponent)).c_str(), nullptr);
+        const double power = Read("1e" + std::to_string(exponent));
         SCOPED_TRACE(exponent);
         // Where the fixed form gives way to the exponent, and back.
         for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power),
