@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <charconv> // __cpp_lib_to_chars
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -51,9 +51,24 @@ std::string Written(double value, bool scientific, int precision)
 #endif
 }
 
+// A double's bits; std::bit_cast is missing from emscripten's C++ library.
+std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double WithBits(std::uint64_t bits)
+{
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 bool ReadsBackAs(const std::string& text, double value)
 {
-    return std::bit_cast<std::uint64_t>(Read(text)) == std::bit_cast<std::uint64_t>(value);
+    return BitsOf(Read(text)) == BitsOf(value);
 }
 
 // A text's significant digits and the power of ten of its last one.
@@ -194,12 +209,12 @@ TEST(ShortestText, IsShortestForAMillionRandomDoubles)
     // Random bit patterns: every exponent, subnormals among them.
     std::mt19937_64 random(20261216);
     for (int i = 0; i < 1000000; ++i) {
-        const double value = std::bit_cast<double>(random());
+        const double value = WithBits(random());
         if (std::isnan(value))
             continue;
         ExpectShortest(value);
         if (::testing::Test::HasFatalFailure())
-            FAIL() << std::bit_cast<std::uint64_t>(value);
+            FAIL() << BitsOf(value);
     }
 }
 
