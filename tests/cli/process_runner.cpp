@@ -109,6 +109,10 @@ void CreateChildPipe(HANDLE& readEnd, HANDLE& writeEnd)
         throw std::runtime_error("CreatePipe failed: " + SystemErrorText(::GetLastError()));
 }
 
+// How often a child is started before wine's start-up failure (see
+// StartChild) fails the test.
+constexpr int kStartAttempts = 3;
+
 // A child started with its output on pipes of ours; when CreateProcess
 // failed, started is false and failure says why, with the command line.
 struct Child {
@@ -140,12 +144,23 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
-    child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                        environment.data(), directory.c_str(), &startup, &child.process)
-        != FALSE;
+    // Under wine on a loaded machine, a new process now and then ends inside
+    // wine's own start-up, before the program's first instruction; wine then
+    // fails CreateProcess with ERROR_INTERNAL_ERROR. The program has not run,
+    // so starting it again is no second run of it. Any other failure, or
+    // that one three times, fails the test with its reason.
+    DWORD error = 0;
+    for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+        child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                            environment.data(), directory.c_str(), &startup, &child.process)
+            != FALSE;
+        error = child.started ? 0 : ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR)
+            break;
+    }
     if (!child.started)
-        child.failure = "CreateProcess failed with " + SystemErrorText(::GetLastError()) + " for " + commandLine
-            + " in " + directory;
+        child.failure = "CreateProcess failed with " + SystemErrorText(error) + " for " + commandLine + " in "
+            + directory + (error == ERROR_INTERNAL_ERROR ? " (" + std::to_string(kStartAttempts) + " times)" : "");
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     if (!child.started) {
