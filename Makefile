@@ -29,18 +29,22 @@ run: build
 # which gives it the higher priority: GMP and MPFR for WebAssembly are mostly
 # a serial configure on a fresh machine, which the other lanes wait for. With six
 # cores or more the native builds get lanes of their own; below that they
-# share one, as their compilers keep the cores busy anyway. The release files
-# come last: made from the tested builds, used, and rebuilt from the tarball
-# beside the page's tests in their three engines.
+# share one, as their compilers keep the cores busy anyway. What runs under
+# wine runs in a phase of its own, on a machine with nothing else to do: on a
+# loaded one wine now and then fails to start a program (ERROR_INTERNAL_ERROR
+# inside its own start-up). The release files come last: made from the tested
+# builds, used, and rebuilt from the tarball beside the page's tests in their
+# three engines.
 WIDE := $(shell [ "$(JOBS)" -ge 6 ] 2>/dev/null && echo yes)
 ifeq ($(WIDE),yes)
-NATIVE_LANES = test-release | test-asan | fuzz-smoke test-portable | test-arm64 | test-windows
+NATIVE_LANES = test-release | test-asan | fuzz-smoke test-portable | test-arm64 | build-windows
 else
-NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 test-windows
+NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 build-windows
 endif
 test:
 	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "wasm-libs test-web | $(NATIVE_LANES)" \
-		dist "test-page-chromium | test-page-firefox test-page-webkit | test-cli-paths dist-check | dist-reproducible"
+		dist "test-windows test-cli-paths dist-check" \
+		"test-page-chromium | test-page-firefox test-page-webkit | dist-reproducible"
 
 # The builds a stage uses, made first; none under make test, whose earlier
 # stages have made them, so that lanes side by side never build in one folder.
@@ -77,7 +81,7 @@ test-arm64: build-arm64
 
 # In a wine prefix of the build's own, made before the first test program
 # starts, with its wineserver kept running until the last one has ended.
-test-windows: build-windows
+test-windows: $(call built,build-windows)
 	cmake/wine-session build/windows $(CTEST) --preset windows -j $(JOBS)
 
 test-web: build-web
