@@ -30,6 +30,7 @@ struct LastRun {
     std::string FailureText; // as the failure box shows it, empty when none
     std::string ExplainText;
     int FilesWritten = 0;
+    std::string FileNames; // of the files written, in order, each ended by a line feed
 };
 
 LastRun& Last()
@@ -74,6 +75,12 @@ EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_caption(int row)
     return row >= 0 && row < gatecalc::kRowCount ? Handed(std::string(gatecalc::Row(row).Caption)) : "";
 }
 
+// The project's short name, as the selector's caption begins.
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_row_name(int row)
+{
+    return row >= 0 && row < gatecalc::kRowCount ? Handed(std::string(gatecalc::RowName(row))) : "";
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_predivider_text(int row)
 {
     return Handed(std::string(gatecalc::PredividerTextFor(row)));
@@ -98,6 +105,8 @@ EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
     }
     last.ExplainText = gatecalc::report::ExplainText(record.Passes());
     last.FilesWritten = static_cast<int>(record.Files().size());
+    for (const std::string& name : record.Files())
+        last.FileNames += name + '\n';
     return static_cast<int>(outcome);
 }
 
@@ -123,6 +132,12 @@ EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_explain_text()
 EMSCRIPTEN_KEEPALIVE int gatecalc_page_files_written()
 {
     return Last().FilesWritten;
+}
+
+// The names of the files the last run wrote, each ended by a line feed.
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_written_file_names()
+{
+    return Last().FileNames.c_str();
 }
 
 // A failure the page met itself (writing into the user's folder), worded as
