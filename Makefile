@@ -185,11 +185,11 @@ wasm-libs: test-deps
 
 web: build-web
 
-# Every page test in Chromium; the window and the case table in Firefox ESR
-# and in WebKit (MiniBrowser on an Xvfb display of its own) too. Each engine
-# has a target of its own, and they can run side by side: every browser gets
-# a folder, a port and a display of its own.
-PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/cases.test.mjs
+# Every page test in Chromium; the window, the include files and the case
+# table in Firefox ESR and in WebKit (MiniBrowser on an Xvfb display of its
+# own) too. Each engine has a target of its own, and they can run side by
+# side: every browser gets a folder, a port and a display of its own.
+PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/files.test.mjs tests/web/cases.test.mjs
 .PHONY: test-page-chromium test-page-firefox test-page-webkit
 test-page: test-page-chromium test-page-firefox test-page-webkit
 

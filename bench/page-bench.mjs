@@ -53,6 +53,7 @@ const known = [
   ['core loader (emscripten JS)', join(buildDir, 'src/web/gatecalc-page.js')],
   ['fflate (zip)', join(sourceDir, 'node_modules/fflate/umd/index.js')],
   ['crystal chart script', join(sourceDir, 'src/web/crystal-chart.js')],
+  ['include files script', join(sourceDir, 'src/web/include-files.js')],
   ['page script', join(sourceDir, 'src/web/page.js')],
 ].map(([name, path]) => [name, readFileSync(path, 'utf8').trim()]);
 const parts = [];

@@ -3,7 +3,7 @@
 // core's WebAssembly gzipped and base64-encoded in a data block.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
-//     --chart crystal-chart.js --fflate fflate/umd/index.js --version 1.0.0
+//     --chart crystal-chart.js --files include-files.js --fflate fflate/umd/index.js --version 1.0.0
 //     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
 //     --out gatecalc.html
 //
@@ -18,7 +18,7 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument: ${argv[i]}`);
     result[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const required of ['html', 'css', 'script', 'chart', 'fflate', 'version', 'out']) {
+  for (const required of ['html', 'css', 'script', 'chart', 'files', 'fflate', 'version', 'out']) {
     if (!result[required]) throw new Error(`--${required} is missing`);
   }
   if (!result['core-js'] !== !result['core-wasm']) throw new Error('--core-js and --core-wasm go together');
@@ -43,6 +43,7 @@ page = fill(page, '@VERSION@', o.version);
 page = fill(page, '@PAGE_CSS@', inlinable(o.css, readFileSync(o.css, 'utf8'), 'style'));
 page = fill(page, '@FFLATE_JS@', inlinable(o.fflate, readFileSync(o.fflate, 'utf8'), 'script'));
 page = fill(page, '@CHART_JS@', inlinable(o.chart, readFileSync(o.chart, 'utf8'), 'script'));
+page = fill(page, '@FILES_JS@', inlinable(o.files, readFileSync(o.files, 'utf8'), 'script'));
 page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'), 'script'));
 let core = '';
 if (o['core-js']) {

@@ -117,44 +117,26 @@
 
   // --- Files ---------------------------------------------------------------
 
-  let fileLinks = [];
+  const includeFiles = IncludeFiles.create({ list: $('fileList'), downloadAll: $('downloadAll') });
   let folderHandle = null;
+  // Only Chromium's engine, on a computer, lets a page write into a folder.
+  const canChooseFolder = typeof window.showDirectoryPicker === 'function';
 
-  // The files of the page's folder, by name, with their bytes.
-  function folderFiles(core) {
-    const folder = core.FS.cwd();
-    return core.FS.readdir(folder)
-      .filter((name) => name !== '.' && name !== '..' && core.FS.isFile(core.FS.stat(folder + '/' + name).mode))
-      .sort()
-      .map((name) => ({ name, bytes: core.FS.readFile(folder + '/' + name) }));
+  // The files the last run wrote, in its order, with their bytes as they
+  // stand in the page's folder.
+  function writtenFiles(core) {
+    return text(core._gatecalc_page_written_file_names()).split('\n').filter((name) => name !== '')
+      .map((name) => ({ name, bytes: core.FS.readFile(`${core.FS.cwd()}/${name}`) }));
   }
 
-  function listFiles(files) {
-    for (const url of fileLinks) URL.revokeObjectURL(url);
-    fileLinks = [];
-    const list = $('fileList');
-    list.replaceChildren();
-    for (const file of files) {
-      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
-      fileLinks.push(url);
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = file.name;
-      link.textContent = file.name;
-      const item = document.createElement('li');
-      item.append(link, ` (${file.bytes.length} bytes)`);
-      list.append(item);
-    }
-    const all = $('downloadAll');
-    all.hidden = files.length === 0;
-    if (files.length > 0) {
-      const zip = fflate.zipSync(Object.fromEntries(files.map((f) => [f.name, f.bytes])), { level: 6 });
-      const url = URL.createObjectURL(new Blob([zip], { type: 'application/zip' }));
-      fileLinks.push(url);
-      all.href = url;
-    } else {
-      all.removeAttribute('href');
-    }
+  // Where the files are, in words: the folder line.
+  function showFolderLine() {
+    const kept = "Each run's files are kept here, in this page, until it is closed";
+    let where;
+    if (folderHandle) where = `, and every run that writes files writes them into the folder "${folderHandle.name}" on your computer too.`;
+    else if (canChooseFolder) where = ': download them, or choose a folder on your computer for every run to write them into.';
+    else where = ': download them. Chrome and Edge on a computer can write them straight into a folder; this browser cannot, so here the files are downloaded.';
+    $('folderLine').textContent = kept + where;
   }
 
   // Writes every file of the set into the chosen folder; returns the text of
@@ -185,7 +167,7 @@
   async function chooseFolder() {
     try {
       folderHandle = await window.showDirectoryPicker({ id: 'gatecalc-firmware', mode: 'readwrite' });
-      $('folderName').textContent = `Every run that writes files writes them into "${folderHandle.name}" too.`;
+      showFolderLine();
     } catch (error) {
       if (error.name !== 'AbortError') await showMessage(String(error.message || error.name), 'failure');
     }
@@ -301,12 +283,19 @@
     if (!core || running) return; // never a second run inside a running one
     running = true;
     try {
+      // As the run reads them: nothing can change the fields before it returns.
+      const run = includeFiles.run({
+        project: text(core._gatecalc_page_row_name(select.selectedIndex)),
+        crystal: $('edtXtal').value,
+        time: new Date(),
+      });
       await calculateAndShow();
       const explain = text(core._gatecalc_page_explain_text());
       $('explainText').textContent = explain;
       $('explain').hidden = explain === '';
-      const files = folderFiles(core);
-      listFiles(files);
+      for (const file of writtenFiles(core)) includeFiles.written(file.name, file.bytes, run);
+      includeFiles.show();
+      const files = includeFiles.files();
       const failure = text(core._gatecalc_page_failure_text());
       if (failure !== '') await showMessage(failure, 'failure');
       if (folderHandle && core._gatecalc_page_files_written() > 0) {
@@ -404,10 +393,11 @@
   }
   button.addEventListener('click', btnCalculateClick);
   window.addEventListener('hashchange', fragmentChange);
-  if (typeof window.showDirectoryPicker === 'function') {
+  if (canChooseFolder) {
     $('btnFolder').hidden = false;
     $('btnFolder').addEventListener('click', chooseFolder);
   }
+  showFolderLine();
 
   loadCore().then((loaded) => {
     if (!loaded) {

@@ -28,8 +28,11 @@ for (const [width, height] of [[1280, 800], [390, 844]]) {
       const { page } = await openPage(browser, undefined, { width, height });
       if (scheme !== 'light') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
       assert.deepEqual(await violations(page), []);
-      // After a run, with the counters' explanation and the file links.
+      // After two runs, with the counters' explanation and the file links of
+      // the latest run and an earlier one.
       await setInputs(page, { project: 1, xtal: '4' });
+      await calculate(page);
+      await setInputs(page, { project: 0, xtal: '4' });
       await calculate(page);
       assert.deepEqual(await violations(page), []);
       // A plain message open, then a failure.
@@ -38,7 +41,7 @@ for (const [width, height] of [[1280, 800], [390, 844]]) {
       await page.waitForSelector('#msgBox[open]:not([data-kind])');
       assert.deepEqual(await violations(page), []);
       await page.click('#msgOk');
-      await page.waitForFunction(() => document.body.dataset.runs === '2');
+      await page.waitForFunction(() => document.body.dataset.runs === '3');
       await setInputs(page, { predivider: '1.5' });
       await page.click('#btnCalculate');
       await page.waitForSelector('#msgBox[open][data-kind="failure"]');

@@ -63,7 +63,7 @@ for (const testCase of cases) {
   });
 }
 
-test('"Download all" holds every file of the folder, byte for byte', async (t) => {
+test('"Download all" holds the latest run\'s files, byte for byte; every file has its own link', async (t) => {
   await setInputs(page, { project: 1, xtal: '4', if: '10.7' });
   await calculate(page);
   await setInputs(page, { project: 10, xtal: '4' });
@@ -71,11 +71,13 @@ test('"Download all" holds every file of the folder, byte for byte', async (t) =
   // Where the driver cannot download, the links' own blobs.
   if (lacks.downloads) t.diagnostic(`the files read from the links' blobs: ${lacks.downloads}`);
   const files = lacks.downloads ? await linkedFiles(page) : await downloadFiles(page);
-  assert.deepEqual(Object.keys(files),
+  assert.deepEqual(Object.keys(files).sort(),
     ['iftable.inc', 't1234lcd.inc', 't1234led.inc', 't123uled.inc', 'z4lcd.inc', 'z4led.inc']);
   const zips = lacks.downloads ? await linkedFiles(page, '#downloadAll') : await downloadFiles(page, { zip: true });
   assert.deepEqual(Object.keys(zips), ['gatecalc-include-files.zip']);
   const entries = unzipSync(new Uint8Array(zips['gatecalc-include-files.zip']));
-  assert.deepEqual(Object.fromEntries(Object.entries(entries).map(([n, b]) => [n, Buffer.from(b)])), files);
+  const latest = ['iftable.inc', 't1234lcd.inc', 'z4lcd.inc'];
+  assert.deepEqual(Object.fromEntries(Object.entries(entries).map(([n, b]) => [n, Buffer.from(b)])),
+    Object.fromEntries(latest.map((name) => [name, files[name]])));
   assert.ok(files['iftable.inc'].includes('\r\n'));
 });

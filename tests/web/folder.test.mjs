@@ -52,7 +52,8 @@ test('every run that writes files writes the whole set into the chosen folder', 
   });
   assert.equal(await page.$eval('#btnFolder', (b) => b.hidden), false);
   await page.click('#btnFolder');
-  await page.waitForFunction(() => document.getElementById('folderName').textContent.includes('firmware'));
+  await page.waitForFunction(() => document.getElementById('folderLine').textContent.endsWith(
+    ', and every run that writes files writes them into the folder "firmware" on your computer too.'));
 
   await setInputs(page, { project: 1, xtal: '4' });
   await calculate(page);
