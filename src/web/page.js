@@ -380,6 +380,8 @@
     showCaption();
     surveyLater(); // after the page is ready: Calculate need not wait for the chart
     button.disabled = false;
+    button.removeAttribute('aria-describedby');
+    $('pageState').hidden = true;
     performance.mark('gatecalc-ready');
     document.documentElement.dataset.ready = '';
   }
@@ -408,6 +410,9 @@
     core = loaded;
     formCreate();
   }, (error) => {
-    showMessage(`The calculator could not be started: ${error.message || error}`, 'failure');
+    // Calculate stays disabled, and the line under the window says why.
+    const problem = `The calculator could not be started: ${error.message || error}`;
+    $('pageState').textContent = problem;
+    showMessage(problem, 'failure');
   });
 })();

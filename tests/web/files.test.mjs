@@ -1,12 +1,16 @@
 // "Include files" run by run: each file under the run that wrote it last
 // (project, crystal as typed, time in the browser's language), an earlier
 // run marked in words, "Download all" with the latest run's set; the folder
-// line.
+// line; and the page's start, until the core is ready or when it cannot
+// start.
 import assert from 'node:assert/strict';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import {
-  calculate, lacks, launch, linkedFiles, openPage, resultFields, setInputs, surveyed,
+  calculate, lacks, launch, linkedFiles, openPage, pagePath, resultFields, scratchDir, setInputs, surveyed,
 } from './support.mjs';
 
 // The browsers show every time in UTC, and the page's clock says what the
@@ -143,6 +147,62 @@ describe('in German', () => {
     await setInputs(page, { xtal: '4' });
     await calculate(page);
     assert.deepEqual((await listed(page)).map((run) => run.label), ['Latest run, 19:40:02: All LED, Xtal 4 MHz']);
+    await page.close();
+  });
+});
+
+describe('while the core starts', () => {
+  let browser;
+  let folder;
+  before(async () => {
+    browser = await launch();
+    folder = scratchDir('start');
+  });
+  after(async () => {
+    await browser?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  // The page with a script of the test's own first in its body.
+  function pageWith(name, html) {
+    const path = join(folder, name);
+    writeFileSync(path, html);
+    return pathToFileURL(path).href;
+  }
+
+  test('the page says that it is starting, and Calculate waits for the core', async () => {
+    // The core's compilation held back until the test lets it go on.
+    const held = readFileSync(pagePath, 'utf8').replace('<body>\n', `<body>\n<script>
+      const compile = WebAssembly.compileStreaming;
+      WebAssembly.compileStreaming = (...args) => new Promise((resolve) => {
+        window.releaseCore = () => resolve(compile.apply(WebAssembly, args));
+      });
+    </script>\n`);
+    const { page } = await openPage(browser, pageWith('gatecalc.html', held), { ready: false });
+    await page.waitForFunction(() => typeof window.releaseCore === 'function');
+    const state = () => page.evaluate(() => ({
+      line: document.getElementById('pageState').hidden ? null : document.getElementById('pageState').textContent,
+      disabled: document.getElementById('btnCalculate').disabled,
+      described: document.getElementById('btnCalculate').getAttribute('aria-describedby'),
+    }));
+    assert.deepEqual(await state(), { line: 'Starting the calculator…', disabled: true, described: 'pageState' });
+    await page.evaluate(() => window.releaseCore());
+    await page.waitForSelector('html[data-ready]');
+    assert.deepEqual(await state(), { line: null, disabled: false, described: null });
+    await page.close();
+  });
+
+  test('a core that cannot start says so, and Calculate stays disabled', async () => {
+    const broken = readFileSync(pagePath, 'utf8')
+      .replace(/(<script id="coreWasm"[^>]*>)[^<]*/, '$1\nbm90IGd6aXA=\n');
+    const { page } = await openPage(browser, pageWith('gatecalc.html', broken), { ready: false });
+    await page.waitForSelector('#msgBox[open]');
+    const text = await page.$eval('#msgText', (p) => p.textContent);
+    assert.match(text, /^The calculator could not be started: ./);
+    assert.equal(await page.$eval('#msgBox', (box) => box.dataset.kind), 'failure');
+    await page.click('#msgOk');
+    assert.equal(await page.$eval('#pageState', (p) => (p.hidden ? null : p.textContent)), text);
+    assert.equal(await page.$eval('#btnCalculate', (b) => b.disabled), true);
     await page.close();
   });
 });

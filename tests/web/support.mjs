@@ -55,8 +55,9 @@ export function launch({ lang = 'en-US' } = {}) {
 // it has loaded), every message box it opens (text, kind, and whether the run
 // showed the wait cursor then), every Content-Security-Policy violation and
 // the blob behind each blob: URL it makes. requests() gives what the page
-// loaded, errors() its uncaught errors and console errors.
-export async function openPage(browser, url = pageUrl, { width = 1280, height = 800 } = {}) {
+// loaded, errors() its uncaught errors and console errors. Unless told
+// otherwise, waits until the page is ready.
+export async function openPage(browser, url = pageUrl, { width = 1280, height = 800, ready = true } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   const requests = [];
@@ -104,7 +105,7 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
     });
   }, browser.pageLanguage, lacks.pageEvents !== undefined);
   await page.goto(url);
-  await page.waitForSelector('html[data-ready]');
+  if (ready) await page.waitForSelector('html[data-ready]');
   return {
     page,
     // What the driver saw requested, and the document and what the page's
