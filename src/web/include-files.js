@@ -52,8 +52,9 @@ const IncludeFiles = (() => {
       return [...folder.keys()].sort().map((name) => ({ name, bytes: folder.get(name).bytes }));
     }
 
-    function latestFiles() {
-      return files().filter((file) => folder.get(file.name).run === latest);
+    // The files the run given wrote and no later run has written again.
+    function filesOf(owner) {
+      return files().filter((file) => folder.get(file.name).run === owner);
     }
 
     function link(bytes, type) {
@@ -89,7 +90,7 @@ const IncludeFiles = (() => {
         group.setAttribute('aria-labelledby', shown.id);
         runLabel(shown, group);
         const items = html('ul', undefined, group);
-        for (const file of files().filter((f) => folder.get(f.name).run === shown)) {
+        for (const file of filesOf(shown)) {
           const item = html('li', undefined, items);
           const anchor = html('a', file.name, item);
           anchor.href = link(file.bytes, 'application/octet-stream');
@@ -103,8 +104,7 @@ const IncludeFiles = (() => {
         downloadAll.removeAttribute('href');
         return;
       }
-      const set = latestFiles();
-      const zip = fflate.zipSync(Object.fromEntries(set.map((f) => [f.name, f.bytes])), { level: 6 });
+      const zip = fflate.zipSync(Object.fromEntries(filesOf(latest).map((f) => [f.name, f.bytes])), { level: 6 });
       downloadAll.href = link(zip, 'application/zip');
       downloadAll.textContent = runs.length > 1 ? 'Download all of the latest run' : 'Download all';
     }
