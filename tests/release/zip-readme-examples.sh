@@ -4,7 +4,7 @@
 # the cmd examples typed into cmd.exe (a batch file of their lines), the
 # Makefile run by GNU make once with cmd.exe running its recipes and once
 # with a POSIX shell and NATIVE-CLI. Each must succeed and write the files
-# NATIVE-CLI writes. PowerShell does not run under wine: README.txt's command
+# NATIVE-CLI writes; the Makefile must also keep no report of a failed run. PowerShell does not run under wine: README.txt's command
 # lines are checked to hold no single quote, which cmd passes on as part of
 # an argument and PowerShell takes for quoting. The list of files is checked
 # to be aligned.
@@ -116,6 +116,13 @@ for shell in cmd sh; do
     same_files "$folder/firmware" "the Makefile ($shell)"
     (cd "$folder" && PATH=$path make --no-print-directory -q "$@") ||
         fail "the Makefile would run again with nothing changed ($shell)"
+    # A crystal out of range: the run fails, and no report is left to make
+    # the target look made.
+    sed -i 's/ --xtal 4 / --xtal 30 /' "$folder/Makefile"
+    if (cd "$folder" && PATH=$path make --no-print-directory "$@") >"$work/make.out" 2>&1; then
+        fail "the Makefile succeeded with --xtal 30 ($shell)"
+    fi
+    [ ! -e "$folder/firmware/gatecalc.json" ] || fail "a failed run left firmware/gatecalc.json ($shell)"
 done
 
 # No single quote on a command line, and the list of files in one column.
