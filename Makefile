@@ -143,27 +143,38 @@ package-windows-check: package-windows build
 # The release files of the commit checked out, in build/dist: the page, the
 # Debian package, the zip for Windows, the source tarball and SHA256SUMS
 # (scripts/dist), packaged from the tested builds (release, windows, web),
-# which it brings up to date first. A tree with changes that are not
-# committed is refused.
+# which it brings up to date first, and gatecalc-VERSION.buildinfo, the
+# record of what made them. A tree with changes that are not committed is
+# refused. In an unpacked source tarball it installs only what the release
+# builds need; BUILDINFO=FILE (a published .buildinfo) names each package
+# whose version here differs from the one that made the published files.
 .PHONY: dist dist-check dist-reproducible
-dist: test-deps
-	JOBS=$(JOBS) scripts/dist build/dist
+dist:
+	JOBS=$(JOBS) BUILDINFO=$(BUILDINFO) scripts/dist build/dist
 
 # Each release file used as the people who download it would, against the
 # release build's gatecalc-cli: the checksums checked; the package installed,
-# run (the window under Xvfb) and removed; the zip unpacked, its program run
-# under wine and its page opened in headless Chromium; make dist run again
-# through a symbolic link to the clone, beside a file of the user's.
+# run (the window under Xvfb), the program that opens folders left as it was,
+# and removed; the zip unpacked, its program run under wine, its page opened
+# in headless Chromium and its README.txt's examples run as written under
+# wine; make dist run again through a symbolic link to the clone, beside a
+# file of the user's, and with the record of a machine that differs; what
+# install-deps installs for make dist on a machine that has nothing.
 dist-check: $(call built,dist build)
 	cd build/dist && sha256sum -c SHA256SUMS
 	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
-	cmake/wine-session build/windows \
-	  scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli
+	cmake/wine-session build/windows sh -c '\
+	  scripts/package-windows --check build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli && \
+	  tests/release/zip-readme-examples.sh build/dist/gatecalc-*-win64.zip build/release/src/cli/gatecalc-cli'
 	tests/release/dist-again-through-link.sh build/dist
+	tests/release/dist-with-another-record.sh build/dist
+	tests/release/install-deps-sets.sh
 
 # The release files made again from their source tarball, unpacked far away,
-# under another time zone, locale and umask: the same bytes, or diffoscope's
-# report of the difference and a failure.
+# under another time zone, locale and umask, by make dist with the published
+# .buildinfo, which installs only what the release builds need: the same
+# bytes, the .buildinfo among them, or diffoscope's report of the difference
+# and a failure. The comparison itself adds diffoscope (and locales).
 dist-reproducible: $(call built,dist)
 	scripts/check-reproducible build/dist
 
