@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 
 .PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
 	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
-	test-cli-paths package-windows package-windows-check wasm-libs
+	test-cli-paths package-windows package-windows-check
 
 all: build
 
@@ -26,10 +26,9 @@ run: build
 # Every stage, then what each cost (scripts/run-stages). A quoted phase holds
 # lanes ("|") that run side by side, each making its targets in turn; lanes
 # never share a build folder. The web lane starts at once and comes first,
-# which gives it the higher priority: GMP and MPFR for WebAssembly are mostly
-# a serial configure on a fresh machine, which the other lanes wait for. With six
-# cores or more the native builds get lanes of their own; below that they
-# share one, as their compilers keep the cores busy anyway. What runs under
+# which gives it the higher priority. With six cores or more the native
+# builds get lanes of their own; below that they share one, as their
+# compilers keep the cores busy anyway. What runs under
 # wine runs in a phase of its own, on a machine with nothing else to do: on a
 # loaded one wine now and then fails to start a program (ERROR_INTERNAL_ERROR
 # inside its own start-up). The release files come last: made from the tested
@@ -42,7 +41,7 @@ else
 NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 build-windows
 endif
 test:
-	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "wasm-libs test-web | $(NATIVE_LANES)" \
+	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "test-web | $(NATIVE_LANES)" \
 		dist "test-windows test-cli-paths dist-check" \
 		"test-page-chromium | test-page-firefox test-page-webkit | dist-reproducible"
 
@@ -68,7 +67,8 @@ test-asan: test-deps
 
 # The core and the command line on the other extended-precision path and
 # platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
-# (MinGW-w64) under wine, WebAssembly (emscripten) under node.
+# (MinGW-w64) under wine, WebAssembly (emscripten, integer arithmetic only)
+# under node.
 build-portable build-arm64 build-windows build-web: build-%: test-deps
 	@$(CMAKE) --preset $* >/dev/null
 	@$(CMAKE) --build --preset $* -j $(JOBS)
@@ -188,11 +188,6 @@ web-deps: test-deps
 
 # The web preset builds the page too, which inlines fflate from node_modules.
 build-web: web-deps
-
-# GMP and MPFR for WebAssembly, built once a machine (the web preset's
-# configure would build them too).
-wasm-libs: test-deps
-	@scripts/build-wasm-libs >/dev/null
 
 web: build-web
 

@@ -1,5 +1,5 @@
-// Runs the extended-precision benchmarks of both paths and prints how many
-// times slower the portable path is than the native x87 one.
+// Runs the extended-precision benchmarks of every path and prints how many
+// times slower each form of the portable path is than the native x87 one.
 
 #include "ratio_reporter.h"
 
@@ -15,11 +15,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     for (const std::string name : {"Calculate", "TextToNumber255Digits"}) {
-        const auto native = reporter.Seconds(name + "/native");
-        const auto portable = reporter.Seconds(name + "/portable");
-        if (native && portable)
-            std::printf("%-24s native %10.3f us   portable %10.3f us   ratio %.2fx\n", name.c_str(), *native * 1e6,
-                *portable * 1e6, *portable / *native);
+        for (const std::string form : {"portable", "integer"}) {
+            const auto native = reporter.Seconds(name + "/native");
+            const auto portable = reporter.Seconds(name + "/" + form);
+            if (native && portable)
+                std::printf("%-24s native %10.3f us   %-8s %10.3f us   ratio %.2fx\n", name.c_str(), *native * 1e6,
+                    form.c_str(), *portable * 1e6, *portable / *native);
+        }
     }
     benchmark::Shutdown();
     return 0;

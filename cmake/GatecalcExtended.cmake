@@ -1,8 +1,13 @@
 # Chooses the extended-precision implementation from GATECALC_PORTABLE_EXTENDED:
 #   AUTO  native long double where it is the x87 extended format, portable otherwise
-#   ON    portable (MPFR) on any machine
-# Sets GATECALC_USE_PORTABLE_EXTENDED, and GATECALC_HAVE_X87_LONG_DOUBLE for
-# the tests that compare the two.
+#   ON    portable on any machine
+# and, for the portable one, from GATECALC_EXTENDED_MPFR how it computes what
+# lies outside the normal range (infinities, NaN, subnormal results,
+# overflow): on GNU MPFR (ON, the default natively) or in integer arithmetic
+# (OFF, the default for WebAssembly, which then needs no GMP or MPFR).
+# Sets GATECALC_USE_PORTABLE_EXTENDED, GATECALC_EXTENDED_FORM (native, mpfr or
+# integer), and GATECALC_HAVE_X87_LONG_DOUBLE for the tests that compare the
+# implementations.
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles([[
 #include <limits>
@@ -28,13 +33,31 @@ else()
   message(FATAL_ERROR "GATECALC_PORTABLE_EXTENDED must be AUTO, ON or OFF, not '${GATECALC_PORTABLE_EXTENDED}'")
 endif()
 
-if(GATECALC_USE_PORTABLE_EXTENDED)
-  find_package(MPFR REQUIRED)
+if(EMSCRIPTEN)
+  set(_gatecalc_mpfr_default OFF)
 else()
-  find_package(MPFR) # for the comparison test and the benchmarks only
+  set(_gatecalc_mpfr_default ON)
 endif()
-if(GATECALC_USE_PORTABLE_EXTENDED)
-  message(STATUS "Extended precision: portable (MPFR)")
+option(GATECALC_EXTENDED_MPFR "The portable extended precision outside the normal range on MPFR (OFF: in integer arithmetic)"
+  ${_gatecalc_mpfr_default})
+
+if(NOT GATECALC_USE_PORTABLE_EXTENDED)
+  set(GATECALC_EXTENDED_FORM native)
+elseif(GATECALC_EXTENDED_MPFR)
+  set(GATECALC_EXTENDED_FORM mpfr)
+else()
+  set(GATECALC_EXTENDED_FORM integer)
+endif()
+
+if(GATECALC_EXTENDED_FORM STREQUAL "mpfr")
+  find_package(MPFR REQUIRED)
+elseif(NOT EMSCRIPTEN)
+  find_package(MPFR) # for the comparison tests, the exact references and the benchmarks only
+endif()
+if(GATECALC_EXTENDED_FORM STREQUAL "mpfr")
+  message(STATUS "Extended precision: portable, MPFR outside the normal range")
+elseif(GATECALC_EXTENDED_FORM STREQUAL "integer")
+  message(STATUS "Extended precision: portable, integer arithmetic only")
 else()
   message(STATUS "Extended precision: native x87 long double")
 endif()

@@ -1,7 +1,9 @@
-# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN]): a GoogleTest executable
-# registered with CTest. OWN_MAIN leaves main() to the test's sources.
+# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN] [PREFIX prefix]): a
+# GoogleTest executable registered with CTest. OWN_MAIN leaves main() to the
+# test's sources; PREFIX goes before each test's name, for sources that two
+# executables share.
 function(gatecalc_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -17,6 +19,6 @@ function(gatecalc_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+    gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
   endif()
 endfunction()

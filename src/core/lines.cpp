@@ -3,6 +3,9 @@
 #include "extended.h"
 #include "failure.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace gatecalc {
 
 namespace {
@@ -34,39 +37,55 @@ std::string CleanNumberText(std::string_view text)
 
 DecimalReading ReadDecimal(std::string_view text)
 {
-    const std::string cleaned = CleanNumberText(text);
-    std::size_t pos = cleaned.find_first_not_of(' ');
+    // The reading of CleanNumberText(text), taken from the text itself a run
+    // of digits at a time. All digits form one integer; the first point only
+    // records how many digits follow it, and before any digit it reads as
+    // "0.". A second point ends the reading, and the digits so far count as
+    // one integer with the first point ignored.
+    if (text.size() > kMaxFieldLength)
+        throw CalcFailure::RangeCheck();
     DecimalReading reading;
-    if (pos == std::string::npos)
-        return reading;
-
-    // All digits form one integer; the first point only records how many
-    // digits follow it. A second point ends the reading, and the digits so
-    // far count as one integer with the first point ignored.
     bool seenPoint = false;
-    for (; pos < cleaned.size(); ++pos) {
-        const char c = cleaned[pos];
-        if (c == '.') {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (IsDigit(text[pos])) {
+            std::size_t end = pos + 1;
+            while (end < text.size() && IsDigit(text[end]))
+                ++end;
+            reading.Digits.append(text.substr(pos, end - pos));
+            if (seenPoint)
+                reading.Decimals += static_cast<int>(end - pos);
+            pos = end;
+            continue;
+        }
+        if (text[pos] == '.') {
             if (seenPoint) {
                 reading.Decimals = 0;
                 return reading;
             }
+            if (reading.Digits.empty())
+                reading.Digits.push_back('0');
             seenPoint = true;
-            continue;
         }
-        reading.Digits += c;
-        if (seenPoint)
-            ++reading.Decimals;
+        ++pos;
     }
     return reading;
 }
 
 double ReadingToNumber(const DecimalReading& reading)
 {
-    Extended digits = 0.0;
-    for (const char c : reading.Digits)
-        digits = digits * 10.0 + Extended(c - '0');
-    return static_cast<double>(digits / PowerOfTen(reading.Decimals));
+    // The digits accumulate in extended precision, times ten plus the next
+    // one: exact, and so the same as in whole numbers, while the value stays
+    // below 2^64, which any 19 digits do.
+    constexpr std::size_t kExactDigits = 19;
+    const std::string_view digits = reading.Digits;
+    const std::size_t exact = std::min(digits.size(), kExactDigits);
+    std::uint64_t whole = 0;
+    for (const char c : digits.substr(0, exact))
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    Extended value(whole);
+    for (const char c : digits.substr(exact))
+        value = value * 10.0 + Extended(c - '0');
+    return static_cast<double>(value / PowerOfTen(reading.Decimals));
 }
 
 double TextToNumber(std::string_view text)

@@ -20,12 +20,21 @@ Natural::Natural(std::uint64_t value)
 
 Natural Natural::FromDigits(std::string_view digits)
 {
+    // Nine digits at a time, the most a limb holds: number = number * 10^k
+    // + the k digits' value, limb by limb.
+    constexpr std::size_t kDigitsPerStep = 9;
     Natural number;
-    for (const char c : digits) {
-        // number = number * 10 + digit, limb by limb.
-        std::uint64_t carry = static_cast<std::uint64_t>(c - '0');
+    while (!digits.empty()) {
+        const std::string_view step = digits.substr(0, kDigitsPerStep);
+        digits.remove_prefix(step.size());
+        std::uint64_t scale = 1;
+        std::uint64_t carry = 0;
+        for (const char c : step) {
+            scale *= 10;
+            carry = carry * 10 + static_cast<std::uint64_t>(c - '0');
+        }
         for (std::uint32_t& limb : number.limbs_) {
-            const std::uint64_t product = std::uint64_t{limb} * 10 + carry;
+            const std::uint64_t product = std::uint64_t{limb} * scale + carry;
             limb = static_cast<std::uint32_t>(product);
             carry = product >> kLimbBits;
         }

@@ -1,7 +1,9 @@
 // The portable extended type against the x87 unit, bit for bit: every
 // operation the core uses, on random operands of every size and on the
 // corners where rounding decides (ties, 2^63 and 2^64, long digit runs,
-// powers of ten, quotients at the edge of the double range).
+// powers of ten, quotients at the edge of the double range). Built once for
+// each of the type's forms: outside the normal range on MPFR, or in integer
+// arithmetic.
 
 #include "extended_native.h"
 #include "extended_portable.h"
@@ -74,12 +76,15 @@ Both operator/(const Both& a, const Both& b)
 }
 
 // MPFR has a single NaN, without sign or payload; the core only ever asks
-// whether a value is one (a failed comparison), so NaNs match as a class.
+// whether a value is one (a failed comparison), so there NaNs match as a
+// class. The integer form has the x87 unit's NaNs, bit for bit.
+constexpr bool kNaNsAsAClass = GATECALC_EXTENDED_MPFR != 0;
+
 ::testing::AssertionResult SameValue(const Both& x)
 {
     const long double n = x.native.ToLongDouble();
     const long double p = x.portable.ToLongDouble();
-    if (std::isnan(n) && std::isnan(p))
+    if (kNaNsAsAClass && std::isnan(n) && std::isnan(p))
         return ::testing::AssertionSuccess();
     if (Bits(n) == Bits(p))
         return ::testing::AssertionSuccess();
@@ -92,7 +97,7 @@ Both operator/(const Both& a, const Both& b)
 {
     const double n = static_cast<double>(x.native);
     const double p = static_cast<double>(x.portable);
-    if (!(std::memcmp(&n, &p, sizeof n) == 0 || (std::isnan(n) && std::isnan(p))))
+    if (!(std::memcmp(&n, &p, sizeof n) == 0 || (kNaNsAsAClass && std::isnan(n) && std::isnan(p))))
         return ::testing::AssertionFailure() << "double: native " << n << ", portable " << p;
     if (x.native.RoundToInt64() != x.portable.RoundToInt64())
         return ::testing::AssertionFailure() << "rounded integer differs for " << Describe(x.native.ToLongDouble());
@@ -119,7 +124,7 @@ class Operands {
 public:
     Both Next()
     {
-        switch (Pick(10)) {
+        switch (Pick(12)) {
         case 0:
             return Scaled(Significand(64), Pick(33000) - 16500); // the whole range, subnormals and overflow included
         case 1:
@@ -130,6 +135,10 @@ public:
             return NearPowerOfTwo(64);
         case 4:
             return Special();
+        case 5:
+            return Scaled(Significand(1 + Pick(64)), Pick(140) - 16382 - 70); // about the subnormal range
+        case 6:
+            return Scaled(Significand(1 + Pick(64)), Pick(140) + 16384 - 70); // about the largest values
         default:
             return Scaled(Significand(64), Pick(140) - 70);
         }
@@ -173,8 +182,15 @@ private:
 
     Both Special()
     {
-        const std::array<double, 12> values{
-            0.0, -0.0, 0.5, 1.5, 2.5, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, HUGE_VAL, -HUGE_VAL, std::nan("")};
+        // NaNs of either sign, with payloads, quiet and signalling.
+        const auto nan = [](std::uint64_t bits) {
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        };
+        const std::array<double, 17> values{0.0, -0.0, 0.5, 1.5, 2.5, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN,
+            -3 * DBL_TRUE_MIN, DBL_MIN / 3, HUGE_VAL, -HUGE_VAL, std::nan(""), nan(0xFFF8000000000000),
+            nan(0x7FF8000000012345), nan(0xFFF4000000000001)};
         return Both(values.at(static_cast<std::size_t>(Pick(static_cast<int>(values.size())))));
     }
 
