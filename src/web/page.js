@@ -120,13 +120,36 @@
   let fileLinks = [];
   let folderHandle = null;
 
+  // The page's own folder, empty each time the page is opened: the bytes of
+  // each file by name, as the core writes them. An open creates the file anew
+  // and every write lands at once, so a run that stops leaves what it wrote.
+  const folder = new Map();
+  const openFiles = new Map();
+  let lastFile = 2;
+  const pageFolder = {
+    open: (name) => {
+      const chunks = [];
+      folder.set(name, chunks);
+      openFiles.set(++lastFile, chunks);
+      return lastFile;
+    },
+    write: (fd, bytes) => openFiles.get(fd).push(bytes),
+    close: (fd) => openFiles.delete(fd),
+  };
+
+  function joined(chunks) {
+    const bytes = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
   // The files of the page's folder, by name, with their bytes.
-  function folderFiles(core) {
-    const folder = core.FS.cwd();
-    return core.FS.readdir(folder)
-      .filter((name) => name !== '.' && name !== '..' && core.FS.isFile(core.FS.stat(folder + '/' + name).mode))
-      .sort()
-      .map((name) => ({ name, bytes: core.FS.readFile(folder + '/' + name) }));
+  function folderFiles() {
+    return [...folder.keys()].sort().map((name) => ({ name, bytes: joined(folder.get(name)) }));
   }
 
   function listFiles(files) {
@@ -305,7 +328,7 @@
       const explain = text(core._gatecalc_page_explain_text());
       $('explainText').textContent = explain;
       $('explain').hidden = explain === '';
-      const files = folderFiles(core);
+      const files = folderFiles();
       listFiles(files);
       const failure = text(core._gatecalc_page_failure_text());
       if (failure !== '') await showMessage(failure, 'failure');
@@ -371,6 +394,7 @@
           return {}; // the exports come through done
         },
         pageServices: pageReads,
+        pageFolder,
         print: (line) => console.log(line),
         printErr: (line) => console.error(line),
       }).then(resolve, reject);
