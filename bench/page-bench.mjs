@@ -50,7 +50,6 @@ try {
 // What takes the room in gatecalc.html: each inlined part found by its text.
 const html = readFileSync(withCore, 'utf8');
 const known = [
-  ['core loader (emscripten JS)', join(buildDir, 'src/web/gatecalc-page.js')],
   ['fflate (zip)', join(sourceDir, 'node_modules/fflate/umd/index.js')],
   ['crystal chart script', join(sourceDir, 'src/web/crystal-chart.js')],
   ['page script', join(sourceDir, 'src/web/page.js')],
@@ -58,7 +57,8 @@ const known = [
 const parts = [];
 for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {
   const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base64)'
-    : known.find(([, text]) => body.trim() === text)?.[0] ?? 'other script';
+    : known.find(([, text]) => body.trim() === text)?.[0]
+    ?? (/^\s*var createGatecalcModule\b/.test(body) ? 'core loader (emscripten JS, minified)' : 'other script');
   parts.push([name, body.length]);
 }
 const wasm = /<script id="coreWasm"[^>]*>([\s\S]*?)<\/script>/.exec(html)[1].replace(/\s/g, '');

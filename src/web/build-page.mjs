@@ -1,6 +1,7 @@
 // Puts the page together as one file: the HTML with its style, fflate's
-// browser build, the core's loader and the page's scripts inlined, and the
-// core's WebAssembly gzipped and base64-encoded in a data block.
+// browser build, the core's loader (minified with terser) and the page's
+// scripts inlined, and the core's WebAssembly gzipped and base64-encoded in a
+// data block.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
 //     --chart crystal-chart.js --fflate fflate/umd/index.js --version 1.0.0
@@ -10,6 +11,7 @@
 // Without --core-js and --core-wasm the page is built without the core (the
 // reference of the page-ready benchmark).
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { gzipSync } from 'node:zlib';
 
 function options(argv) {
@@ -37,6 +39,16 @@ function fill(template, marker, text) {
   return parts[0] + text + parts[1];
 }
 
+// Emscripten's loader keeps its local names and dead branches: terser (Debian's
+// node-terser, found through NODE_PATH) renames and drops them. Its property
+// names, which the page and the module share, stay as they are.
+async function minified(name, text) {
+  const { minify } = createRequire(import.meta.url)('terser');
+  const result = await minify(text, { ecma: 2020, compress: { passes: 2 }, mangle: true });
+  if (!result.code) throw new Error(`${name}: terser gave nothing`);
+  return result.code;
+}
+
 const o = options(process.argv.slice(2));
 let page = readFileSync(o.html, 'utf8');
 page = fill(page, '@VERSION@', o.version);
@@ -47,7 +59,8 @@ page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'
 let core = '';
 if (o['core-js']) {
   const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
-  core = `<script>\n${inlinable(o['core-js'], readFileSync(o['core-js'], 'utf8'), 'script')}\n</script>\n`
+  const loader = await minified(o['core-js'], readFileSync(o['core-js'], 'utf8'));
+  core = `<script>\n${inlinable(o['core-js'], loader, 'script')}\n</script>\n`
     + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>`; // one line: every byte counts
 }
 page = fill(page, '@CORE@', core);
