@@ -49,16 +49,18 @@ try {
 
 // What takes the room in gatecalc.html: each inlined part found by its text.
 const html = readFileSync(withCore, 'utf8');
-const known = [
-  ['fflate (zip)', join(sourceDir, 'node_modules/fflate/umd/index.js')],
-  ['crystal chart script', join(sourceDir, 'src/web/crystal-chart.js')],
-  ['page script', join(sourceDir, 'src/web/page.js')],
-].map(([name, path]) => [name, readFileSync(path, 'utf8').trim()]);
+const fflate = readFileSync(join(sourceDir, 'node_modules/fflate/umd/index.js'), 'utf8').trim();
+// The other scripts are inlined minified: each is known by what it defines.
+const signatures = [
+  ['core loader (emscripten JS, minified)', /^\s*var createGatecalcModule\b/],
+  ['crystal chart script (minified)', /\bconst CrystalChart\b/],
+  ['page script (minified)', /gatecalc-ready/],
+];
 const parts = [];
 for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {
   const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base64)'
-    : known.find(([, text]) => body.trim() === text)?.[0]
-    ?? (/^\s*var createGatecalcModule\b/.test(body) ? 'core loader (emscripten JS, minified)' : 'other script');
+    : body.trim() === fflate ? 'fflate (zip)'
+    : signatures.find(([, signature]) => signature.test(body))?.[0] ?? 'other script';
   parts.push([name, body.length]);
 }
 const wasm = /<script id="coreWasm"[^>]*>([\s\S]*?)<\/script>/.exec(html)[1].replace(/\s/g, '');

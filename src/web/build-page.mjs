@@ -1,7 +1,7 @@
 // Puts the page together as one file: the HTML with its style, fflate's
-// browser build, the core's loader (minified with terser) and the page's
-// scripts inlined, and the core's WebAssembly gzipped and base64-encoded in a
-// data block.
+// browser build (minified as it comes), the core's loader and the page's
+// scripts, minified with terser, inlined, and the core's WebAssembly gzipped
+// and base64-encoded in a data block.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
 //     --chart crystal-chart.js --fflate fflate/umd/index.js --version 1.0.0
@@ -39,9 +39,10 @@ function fill(template, marker, text) {
   return parts[0] + text + parts[1];
 }
 
-// Emscripten's loader keeps its local names and dead branches: terser (Debian's
-// node-terser, found through NODE_PATH) renames and drops them. Its property
-// names, which the page and the module share, stay as they are.
+// Emscripten's loader keeps its local names and dead branches, and the page's
+// scripts their comments: terser (Debian's node-terser, found through
+// NODE_PATH) drops them and renames local names. Property names and the
+// scripts' top-level names, which the scripts and the module share, stay.
 async function minified(name, text) {
   const { minify } = createRequire(import.meta.url)('terser');
   const result = await minify(text, { ecma: 2020, compress: { passes: 2 }, mangle: true });
@@ -54,8 +55,8 @@ let page = readFileSync(o.html, 'utf8');
 page = fill(page, '@VERSION@', o.version);
 page = fill(page, '@PAGE_CSS@', inlinable(o.css, readFileSync(o.css, 'utf8'), 'style'));
 page = fill(page, '@FFLATE_JS@', inlinable(o.fflate, readFileSync(o.fflate, 'utf8'), 'script'));
-page = fill(page, '@CHART_JS@', inlinable(o.chart, readFileSync(o.chart, 'utf8'), 'script'));
-page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'), 'script'));
+page = fill(page, '@CHART_JS@', inlinable(o.chart, await minified(o.chart, readFileSync(o.chart, 'utf8')), 'script'));
+page = fill(page, '@PAGE_JS@', inlinable(o.script, await minified(o.script, readFileSync(o.script, 'utf8')), 'script'));
 let core = '';
 if (o['core-js']) {
   const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
