@@ -1,7 +1,8 @@
 // Puts the page together as one file: the HTML with its style, fflate's
 // browser build (minified as it comes), the core's loader and the page's
 // scripts, minified with terser, inlined, and the core's WebAssembly gzipped
-// and base64-encoded in a data block.
+// and written in base 85 (bytesOfBase85 in page.js reads it back) in a data
+// block.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
 //     --chart crystal-chart.js --fflate fflate/umd/index.js --version 1.0.0
@@ -50,6 +51,26 @@ async function minified(name, text) {
   return result.code;
 }
 
+// Five characters for every four bytes, big-endian, where base64 takes 5.33:
+// the 85 characters from "(" to "~" but "<" (which could end the data block
+// or open a comment in it) and "\\". A last group of fewer than four bytes is
+// padded with zeros and written with one character more than it has bytes.
+const base85Digits = [...Array(87).keys()].map((i) => String.fromCharCode(0x28 + i))
+  .filter((c) => c !== '<' && c !== '\\').join('');
+
+function base85(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 4) {
+    const count = Math.min(4, bytes.length - at);
+    let value = 0;
+    for (let i = 0; i < 4; ++i) value = value * 256 + (i < count ? bytes[at + i] : 0);
+    let group = '';
+    for (let i = 0; i < 5; ++i, value = Math.floor(value / 85)) group = base85Digits[value % 85] + group;
+    text += group.slice(0, count + 1);
+  }
+  return text;
+}
+
 const o = options(process.argv.slice(2));
 let page = readFileSync(o.html, 'utf8');
 page = fill(page, '@VERSION@', o.version);
@@ -59,7 +80,7 @@ page = fill(page, '@CHART_JS@', inlinable(o.chart, await minified(o.chart, readF
 page = fill(page, '@PAGE_JS@', inlinable(o.script, await minified(o.script, readFileSync(o.script, 'utf8')), 'script'));
 let core = '';
 if (o['core-js']) {
-  const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
+  const wasm = base85(gzipSync(readFileSync(o['core-wasm']), { level: 9 }));
   const loader = await minified(o['core-js'], readFileSync(o['core-js'], 'utf8'));
   core = `<script>\n${inlinable(o['core-js'], loader, 'script')}\n</script>\n`
     + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>`; // one line: every byte counts

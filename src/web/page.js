@@ -362,19 +362,28 @@
     surveyLater();
   }
 
-  // For a browser without Uint8Array.fromBase64. Both skip the blanks around
-  // the text.
-  function bytesOfBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  // The bytes of the data block's base 85 (build-page.mjs writes it): five
+  // digits, "(" to "~" without "<" and "\\", for every four bytes, big-endian;
+  // a last group of n bytes has n + 1 digits.
+  function bytesOfBase85(text) {
+    const digit = new Uint8Array(128);
+    for (let c = 0x28, value = 0; c <= 0x7e; ++c) {
+      if (c !== 0x3c && c !== 0x5c) digit[c] = value++;
+    }
+    const tail = text.length % 5;
+    const bytes = new Uint8Array(Math.floor(text.length / 5) * 4 + (tail ? tail - 1 : 0));
+    for (let at = 0, out = 0; at < text.length; at += 5, out += 4) {
+      let value = 0;
+      for (let i = 0; i < 5; ++i) value = value * 85 + (at + i < text.length ? digit[text.charCodeAt(at + i)] : 84);
+      for (let i = 0; i < 4 && out + i < bytes.length; ++i) bytes[out + i] = value >>> (24 - 8 * i);
+    }
     return bytes;
   }
 
   // The core's WebAssembly, compiled, from the page's data block (its gzip in
-  // base64): the browser's own inflater and compiler do the work.
+  // base 85): the browser's own inflater and compiler do the work.
   async function compiledCore(data) {
-    const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(data.textContent) : bytesOfBase64(data.textContent);
+    const packed = bytesOfBase85(data.textContent.trim());
     const inflater = new DecompressionStream('gzip');
     const writer = inflater.writable.getWriter();
     // A broken block fails on the reading side, in compileStreaming.
