@@ -58,7 +58,7 @@ const signatures = [
 ];
 const parts = [];
 for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {
-  const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base64)'
+  const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base 85)'
     : body.trim() === fflate ? 'fflate (zip)'
     : signatures.find(([, signature]) => signature.test(body))?.[0] ?? 'other script';
   parts.push([name, body.length]);
@@ -69,7 +69,7 @@ const total = Buffer.byteLength(html);
 parts.push(['HTML and the rest', total - parts.reduce((sum, [, size]) => sum + size, 0)]);
 console.log(`Size: gatecalc.html ${total} bytes (${(total / 1024).toFixed(0)} KiB, limit 1024 KiB)`);
 for (const [name, size] of parts) console.log(`  ${String(size).padStart(8)}  ${name}`);
-console.log(`  (the WebAssembly: ${Math.round(wasm.length * 3 / 4)} bytes gzipped, `
+console.log(`  (the WebAssembly: ${Math.floor(wasm.length * 4 / 5)} bytes gzipped, `
   + `${readFileSync(join(buildDir, 'src/web/gatecalc-page.wasm')).length} bytes as built)`);
 if (total >= 1024 * 1024) {
   console.error('page-bench: gatecalc.html is 1 MiB or more');
