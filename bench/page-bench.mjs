@@ -55,6 +55,7 @@ const signatures = [
   ['core loader (emscripten JS, minified)', /^\s*var createGatecalcModule\b/],
   ['crystal chart script (minified)', /\bconst CrystalChart\b/],
   ['page script (minified)', /gatecalc-ready/],
+  ['core start (minified)', /\bconst gatecalcCoreCompiled\b/],
 ];
 const parts = [];
 for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {

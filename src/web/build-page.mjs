@@ -1,15 +1,15 @@
 // Puts the page together as one file: the HTML with its style, fflate's
 // browser build (minified as it comes), the core's loader and the page's
 // scripts, minified with terser, inlined, and the core's WebAssembly gzipped
-// and written in base 85 (bytesOfBase85 in page.js reads it back) in a data
-// block.
+// and written in base 85 in a data block, followed by core-start.js, which
+// reads it back and starts compiling it.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
 //     --chart crystal-chart.js --fflate fflate/umd/index.js --version 1.0.0
-//     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
+//     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm --core-start core-start.js]
 //     --out gatecalc.html
 //
-// Without --core-js and --core-wasm the page is built without the core (the
+// Without the three --core options the page is built without the core (the
 // reference of the page-ready benchmark).
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -24,7 +24,9 @@ function options(argv) {
   for (const required of ['html', 'css', 'script', 'chart', 'fflate', 'version', 'out']) {
     if (!result[required]) throw new Error(`--${required} is missing`);
   }
-  if (!result['core-js'] !== !result['core-wasm']) throw new Error('--core-js and --core-wasm go together');
+  if (!result['core-js'] !== !result['core-wasm'] || !result['core-js'] !== !result['core-start']) {
+    throw new Error('--core-js, --core-wasm and --core-start go together');
+  }
   return result;
 }
 
@@ -83,7 +85,8 @@ if (o['core-js']) {
   const wasm = base85(gzipSync(readFileSync(o['core-wasm']), { level: 9 }));
   const loader = await minified(o['core-js'], readFileSync(o['core-js'], 'utf8'));
   core = `<script>\n${inlinable(o['core-js'], loader, 'script')}\n</script>\n`
-    + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>`; // one line: every byte counts
+    + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>\n` // one line: every byte counts
+    + `<script>\n${inlinable(o['core-start'], await minified(o['core-start'], readFileSync(o['core-start'], 'utf8')), 'script')}\n</script>`;
 }
 page = fill(page, '@CORE@', core);
 writeFileSync(o.out, page);
