@@ -49,17 +49,20 @@ try {
 
 // What takes the room in gatecalc.html: each inlined part found by its text.
 const html = readFileSync(withCore, 'utf8');
-const known = [
-  ['core loader (emscripten JS)', join(buildDir, 'src/web/gatecalc-page.js')],
-  ['fflate (zip)', join(sourceDir, 'node_modules/fflate/umd/index.js')],
-  ['crystal chart script', join(sourceDir, 'src/web/crystal-chart.js')],
-  ['include files script', join(sourceDir, 'src/web/include-files.js')],
-  ['page script', join(sourceDir, 'src/web/page.js')],
-].map(([name, path]) => [name, readFileSync(path, 'utf8').trim()]);
+const fflate = readFileSync(join(sourceDir, 'node_modules/fflate/umd/index.js'), 'utf8').trim();
+// The other scripts are inlined minified: each is known by what it defines.
+const signatures = [
+  ['core loader (emscripten JS, minified)', /^\s*var createGatecalcModule\b/],
+  ['crystal chart script (minified)', /\bconst CrystalChart\b/],
+  ['include files script (minified)', /\bconst IncludeFiles\b/],
+  ['page script (minified)', /gatecalc-ready/],
+  ['core start (minified)', /\bconst gatecalcCoreCompiled\b/],
+];
 const parts = [];
 for (const [, attributes, body] of html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)) {
-  const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base64)'
-    : known.find(([, text]) => body.trim() === text)?.[0] ?? 'other script';
+  const name = /id="coreWasm"/.test(attributes) ? 'core (WebAssembly, gzip, base 85)'
+    : body.trim() === fflate ? 'fflate (zip)'
+    : signatures.find(([, signature]) => signature.test(body))?.[0] ?? 'other script';
   parts.push([name, body.length]);
 }
 const wasm = /<script id="coreWasm"[^>]*>([\s\S]*?)<\/script>/.exec(html)[1].replace(/\s/g, '');
@@ -68,7 +71,7 @@ const total = Buffer.byteLength(html);
 parts.push(['HTML and the rest', total - parts.reduce((sum, [, size]) => sum + size, 0)]);
 console.log(`Size: gatecalc.html ${total} bytes (${(total / 1024).toFixed(0)} KiB, limit 1024 KiB)`);
 for (const [name, size] of parts) console.log(`  ${String(size).padStart(8)}  ${name}`);
-console.log(`  (the WebAssembly: ${Math.round(wasm.length * 3 / 4)} bytes gzipped, `
+console.log(`  (the WebAssembly: ${Math.floor(wasm.length * 4 / 5)} bytes gzipped, `
   + `${readFileSync(join(buildDir, 'src/web/gatecalc-page.wasm')).length} bytes as built)`);
 if (total >= 1024 * 1024) {
   console.error('page-bench: gatecalc.html is 1 MiB or more');

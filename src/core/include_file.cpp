@@ -36,17 +36,18 @@ int CloseFile(int fd)
 #else
 #ifdef __EMSCRIPTEN__
 // A program under node links node's own file calls in place of emscripten's
-// (src/node); elsewhere, the page among them, these stay null.
-extern "C" int gatecalc_node_open_for_writing(const char* name) __attribute__((weak));
-extern "C" long gatecalc_node_write(int fd, const char* data, std::size_t size) __attribute__((weak));
-extern "C" int gatecalc_node_close(int fd) __attribute__((weak));
+// (src/node), and the page the page's folder (src/web); elsewhere these stay
+// null.
+extern "C" int gatecalc_host_open_for_writing(const char* name) __attribute__((weak));
+extern "C" long gatecalc_host_write(int fd, const char* data, std::size_t size) __attribute__((weak));
+extern "C" int gatecalc_host_close(int fd) __attribute__((weak));
 #endif
 
 int OpenForWriting(const std::string& name)
 {
 #ifdef __EMSCRIPTEN__
-    if (gatecalc_node_open_for_writing != nullptr)
-        return gatecalc_node_open_for_writing(name.c_str());
+    if (gatecalc_host_open_for_writing != nullptr)
+        return gatecalc_host_open_for_writing(name.c_str());
 #endif
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -54,8 +55,8 @@ int OpenForWriting(const std::string& name)
 long WriteSome(int fd, std::string_view text)
 {
 #ifdef __EMSCRIPTEN__
-    if (gatecalc_node_write != nullptr)
-        return gatecalc_node_write(fd, text.data(), text.size());
+    if (gatecalc_host_write != nullptr)
+        return gatecalc_host_write(fd, text.data(), text.size());
 #endif
     return static_cast<long>(::write(fd, text.data(), text.size()));
 }
@@ -63,8 +64,8 @@ long WriteSome(int fd, std::string_view text)
 int CloseFile(int fd)
 {
 #ifdef __EMSCRIPTEN__
-    if (gatecalc_node_close != nullptr)
-        return gatecalc_node_close(fd);
+    if (gatecalc_host_close != nullptr)
+        return gatecalc_host_close(fd);
 #endif
     return ::close(fd);
 }

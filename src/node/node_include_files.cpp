@@ -26,17 +26,17 @@ int Checked(int result)
 
 extern "C" {
 
-int gatecalc_node_open_for_writing(const char* name)
+int gatecalc_host_open_for_writing(const char* name)
 {
     return Checked(gatecalc_node_fs_open(name));
 }
 
-long gatecalc_node_write(int fd, const char* data, std::size_t size)
+long gatecalc_host_write(int fd, const char* data, std::size_t size)
 {
     return Checked(gatecalc_node_fs_write(fd, data, size));
 }
 
-int gatecalc_node_close(int fd)
+int gatecalc_host_close(int fd)
 {
     return Checked(gatecalc_node_fs_close(fd));
 }

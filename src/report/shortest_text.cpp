@@ -1,6 +1,6 @@
 #include "shortest_text.h"
 
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 #include <cmath>
 #include <cstddef>
@@ -19,7 +19,7 @@ struct Decimal {
 // shortest text in whichever notation it chose ("0.1", "1e+22", "100").
 Decimal ShortestDigits(double magnitude)
 {
-    const std::string text = fmt::format("{}", magnitude);
+    const std::string text = fmt::format(FMT_COMPILE("{}"), magnitude);
     const std::size_t e = text.find('e');
     const std::string mantissa = text.substr(0, e);
     const std::size_t point = mantissa.find('.');
@@ -42,7 +42,7 @@ std::string Scientific(const Decimal& d)
     std::string text = d.Digits.substr(0, 1);
     if (d.Digits.size() > 1)
         text += "." + d.Digits.substr(1);
-    return text + fmt::format("e{:+03d}", d.Exponent);
+    return text + fmt::format(FMT_COMPILE("e{:+03d}"), d.Exponent);
 }
 
 // The length of the same digits written without an exponent.
@@ -64,7 +64,7 @@ std::string Fixed(double magnitude, const Decimal& d)
     if (d.Exponent < 0)
         return "0." + std::string(static_cast<std::size_t>(-d.Exponent - 1), '0') + d.Digits;
     if (d.Exponent + 1 >= count)
-        return fmt::format("{:.0f}", magnitude);
+        return fmt::format(FMT_COMPILE("{:.0f}"), magnitude);
     const auto point = static_cast<std::size_t>(d.Exponent + 1);
     return d.Digits.substr(0, point) + "." + d.Digits.substr(point);
 }

@@ -1,15 +1,18 @@
 // Puts the page together as one file: the HTML with its style, fflate's
-// browser build, the core's loader and the page's scripts inlined, and the
-// core's WebAssembly gzipped and base64-encoded in a data block.
+// browser build (minified as it comes), the core's loader and the page's
+// scripts, minified with terser, inlined, and the core's WebAssembly gzipped
+// and written in base 85 in a data block, followed by core-start.js, which
+// reads it back and starts compiling it.
 //
 //   node build-page.mjs --html page.html --css page.css --script page.js
 //     --chart crystal-chart.js --files include-files.js --fflate fflate/umd/index.js --version 1.0.0
-//     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm]
+//     [--core-js gatecalc-page.js --core-wasm gatecalc-page.wasm --core-start core-start.js]
 //     --out gatecalc.html
 //
-// Without --core-js and --core-wasm the page is built without the core (the
+// Without the three --core options the page is built without the core (the
 // reference of the page-ready benchmark).
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { gzipSync } from 'node:zlib';
 
 function options(argv) {
@@ -21,7 +24,9 @@ function options(argv) {
   for (const required of ['html', 'css', 'script', 'chart', 'files', 'fflate', 'version', 'out']) {
     if (!result[required]) throw new Error(`--${required} is missing`);
   }
-  if (!result['core-js'] !== !result['core-wasm']) throw new Error('--core-js and --core-wasm go together');
+  if (!result['core-js'] !== !result['core-wasm'] || !result['core-js'] !== !result['core-start']) {
+    throw new Error('--core-js, --core-wasm and --core-start go together');
+  }
   return result;
 }
 
@@ -37,19 +42,52 @@ function fill(template, marker, text) {
   return parts[0] + text + parts[1];
 }
 
+// Emscripten's loader keeps its local names and dead branches, and the page's
+// scripts their comments: terser (Debian's node-terser, found through
+// NODE_PATH) drops them and renames local names. Property names and the
+// scripts' top-level names, which the scripts and the module share, stay.
+async function minified(name, text) {
+  const { minify } = createRequire(import.meta.url)('terser');
+  const result = await minify(text, { ecma: 2020, compress: { passes: 2 }, mangle: true });
+  if (!result.code) throw new Error(`${name}: terser gave nothing`);
+  return result.code;
+}
+
+// Five characters for every four bytes, big-endian, where base64 takes 5.33:
+// the 85 characters from "(" to "~" but "<" (which could end the data block
+// or open a comment in it) and "\\". A last group of fewer than four bytes is
+// padded with zeros and written with one character more than it has bytes.
+const base85Digits = [...Array(87).keys()].map((i) => String.fromCharCode(0x28 + i))
+  .filter((c) => c !== '<' && c !== '\\').join('');
+
+function base85(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 4) {
+    const count = Math.min(4, bytes.length - at);
+    let value = 0;
+    for (let i = 0; i < 4; ++i) value = value * 256 + (i < count ? bytes[at + i] : 0);
+    let group = '';
+    for (let i = 0; i < 5; ++i, value = Math.floor(value / 85)) group = base85Digits[value % 85] + group;
+    text += group.slice(0, count + 1);
+  }
+  return text;
+}
+
 const o = options(process.argv.slice(2));
 let page = readFileSync(o.html, 'utf8');
 page = fill(page, '@VERSION@', o.version);
 page = fill(page, '@PAGE_CSS@', inlinable(o.css, readFileSync(o.css, 'utf8'), 'style'));
 page = fill(page, '@FFLATE_JS@', inlinable(o.fflate, readFileSync(o.fflate, 'utf8'), 'script'));
-page = fill(page, '@CHART_JS@', inlinable(o.chart, readFileSync(o.chart, 'utf8'), 'script'));
-page = fill(page, '@FILES_JS@', inlinable(o.files, readFileSync(o.files, 'utf8'), 'script'));
-page = fill(page, '@PAGE_JS@', inlinable(o.script, readFileSync(o.script, 'utf8'), 'script'));
+page = fill(page, '@CHART_JS@', inlinable(o.chart, await minified(o.chart, readFileSync(o.chart, 'utf8')), 'script'));
+page = fill(page, '@FILES_JS@', inlinable(o.files, await minified(o.files, readFileSync(o.files, 'utf8')), 'script'));
+page = fill(page, '@PAGE_JS@', inlinable(o.script, await minified(o.script, readFileSync(o.script, 'utf8')), 'script'));
 let core = '';
 if (o['core-js']) {
-  const wasm = gzipSync(readFileSync(o['core-wasm']), { level: 9 }).toString('base64');
-  core = `<script>\n${inlinable(o['core-js'], readFileSync(o['core-js'], 'utf8'), 'script')}\n</script>\n`
-    + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>`; // one line: every byte counts
+  const wasm = base85(gzipSync(readFileSync(o['core-wasm']), { level: 9 }));
+  const loader = await minified(o['core-js'], readFileSync(o['core-js'], 'utf8'));
+  core = `<script>\n${inlinable(o['core-js'], loader, 'script')}\n</script>\n`
+    + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>\n` // one line: every byte counts
+    + `<script>\n${inlinable(o['core-start'], await minified(o['core-start'], readFileSync(o['core-start'], 'utf8')), 'script')}\n</script>`;
 }
 page = fill(page, '@CORE@', core);
 writeFileSync(o.out, page);

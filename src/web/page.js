@@ -122,11 +122,38 @@
   // Only Chromium's engine, on a computer, lets a page write into a folder.
   const canChooseFolder = typeof window.showDirectoryPicker === 'function';
 
+  // The page's own folder, empty each time the page is opened: the bytes of
+  // each file by name, as the core writes them. An open creates the file anew
+  // and every write lands at once, so a run that stops leaves what it wrote.
+  const folder = new Map();
+  const openFiles = new Map();
+  let lastFile = 2;
+  const pageFolder = {
+    open: (name) => {
+      const chunks = [];
+      folder.set(name, chunks);
+      openFiles.set(++lastFile, chunks);
+      return lastFile;
+    },
+    write: (fd, bytes) => openFiles.get(fd).push(bytes),
+    close: (fd) => openFiles.delete(fd),
+  };
+
+  function joined(chunks) {
+    const bytes = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
   // The files the last run wrote, in its order, with their bytes as they
   // stand in the page's folder.
   function writtenFiles(core) {
     return text(core._gatecalc_page_written_file_names()).split('\n').filter((name) => name !== '')
-      .map((name) => ({ name, bytes: core.FS.readFile(`${core.FS.cwd()}/${name}`) }));
+      .map((name) => ({ name, bytes: joined(folder.get(name)) }));
   }
 
   // Where the files are, in words: the folder line.
@@ -328,31 +355,11 @@
     surveyLater();
   }
 
-  // For a browser without Uint8Array.fromBase64. Both skip the blanks around
-  // the text.
-  function bytesOfBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-
-  // The core's WebAssembly, compiled, from the page's data block (its gzip in
-  // base64): the browser's own inflater and compiler do the work.
-  async function compiledCore(data) {
-    const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(data.textContent) : bytesOfBase64(data.textContent);
-    const inflater = new DecompressionStream('gzip');
-    const writer = inflater.writable.getWriter();
-    // A broken block fails on the reading side, in compileStreaming.
-    Promise.all([writer.write(packed), writer.close()]).catch(() => {});
-    // Compiled as it is inflated.
-    return WebAssembly.compileStreaming(new Response(inflater.readable, { headers: { 'Content-Type': 'application/wasm' } }));
-  }
-
+  // The core's module, compiled by core-start.js while the rest of the page
+  // was read, and instantiated with the page's services.
   async function loadCore() {
-    const data = $('coreWasm');
-    if (!data || typeof createGatecalcModule !== 'function') return null;
-    const wasm = await compiledCore(data);
+    if (typeof gatecalcCoreCompiled === 'undefined' || typeof createGatecalcModule !== 'function') return null;
+    const wasm = await gatecalcCoreCompiled;
     return new Promise((resolve, reject) => {
       createGatecalcModule({
         instantiateWasm: (imports, done) => {
@@ -360,6 +367,7 @@
           return {}; // the exports come through done
         },
         pageServices: pageReads,
+        pageFolder,
         print: (line) => console.log(line),
         printErr: (line) => console.error(line),
       }).then(resolve, reject);

@@ -1,10 +1,10 @@
 // The module's entry points for the page's script. Each runs to its end at
 // once, gatecalc_page_calculate included: the page plays back what the run
-// showed afterwards.
+// showed afterwards. The include files of a run go to the page's own folder
+// (page_folder.cpp); the module has no main.
 
 #include "calculate.h"
 #include "failure.h"
-#include "output_folder.h"
 #include "page_window.h"
 #include "project.h"
 #include "run_record.h"
@@ -14,15 +14,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
-
-// The page's own folder, in the module's memory: empty each time the page
-// is opened, and the current directory of every run.
-constexpr const char* kPageFolder = "/firmware";
 
 // What the last run left for the page; the pointers handed out stay valid
 // until the next call.
@@ -148,17 +142,3 @@ EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_failure_message(const char* text)
 }
 
 } // extern "C"
-
-int main()
-{
-    if (mkdir(kPageFolder, 0755) != 0) {
-        std::perror(kPageFolder);
-        return 1;
-    }
-    const std::string problem = gatecalc::EnterOutputFolder(kPageFolder);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return 1;
-    }
-    return 0;
-}
