@@ -13,7 +13,7 @@
 // reference of the page-ready benchmark).
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { gzipSync } from 'node:zlib';
+import { resolve } from 'node:path';
 
 function options(argv) {
   const result = {};
@@ -83,7 +83,10 @@ page = fill(page, '@FILES_JS@', inlinable(o.files, await minified(o.files, readF
 page = fill(page, '@PAGE_JS@', inlinable(o.script, await minified(o.script, readFileSync(o.script, 'utf8')), 'script'));
 let core = '';
 if (o['core-js']) {
-  const wasm = base85(gzipSync(readFileSync(o['core-wasm']), { level: 9 }));
+  // gzip from fflate, the page's own copy, not node's zlib: its bytes are
+  // the same under every node, so the page is too. No time in the header.
+  const { gzipSync } = createRequire(import.meta.url)(resolve(o.fflate));
+  const wasm = base85(gzipSync(readFileSync(o['core-wasm']), { level: 9, mtime: 0 }));
   const loader = await minified(o['core-js'], readFileSync(o['core-js'], 'utf8'));
   core = `<script>\n${inlinable(o['core-js'], loader, 'script')}\n</script>\n`
     + `<script id="coreWasm" type="application/octet-stream">\n${wasm}\n</script>\n` // one line: every byte counts
