@@ -152,6 +152,12 @@ export async function setInputs(page, { project = 0, ...texts }) {
       field.dispatchEvent(new Event('input'));
     }, value);
   }
+  // The survey the typing starts redraws the crystal section 80 ms later, and
+  // a refused one empties it: a page scrolled to its end then moves, and a
+  // click aimed before that lands on whatever moved under it. Wait, as the
+  // eye does, until the page has settled.
+  await page.waitForFunction(() => !document.documentElement.hasAttribute('data-ready')
+    || document.getElementById('crystals').dataset.pending === undefined);
 }
 
 export async function resultFields(page) {
