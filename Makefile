@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 
 .PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
 	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
-	test-cli-paths package-windows package-windows-check
+	test-cli-paths package-windows package-windows-check test-window-managers
 
 all: build
 
@@ -42,7 +42,7 @@ NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 build-
 endif
 test:
 	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "test-web | $(NATIVE_LANES)" \
-		dist "test-windows test-cli-paths dist-check" \
+		dist "test-windows test-cli-paths dist-check test-window-managers" \
 		"test-page-chromium | test-page-firefox test-page-webkit | dist-reproducible"
 
 # The builds a stage uses, made first; none under make test, whose earlier
@@ -57,13 +57,27 @@ check: build
 # release and asan tests run with three more jobs than JOBS, one for each.
 TEST_JOBS = $(shell echo $$(($(JOBS) + 3)))
 
+# The runs under a window manager on Xvfb wait on the window manager and read
+# where it put the window: on a machine busy with the other lanes' compiles
+# they can miss it (a window never framed, a frame read before it was drawn).
+# make test leaves them out of the lanes and runs them in the quiet phase.
+WINDOW_MANAGER_TESTS = ^app\.(window_manager|folder_under|boxes_centred)
+NOT_IN_LANES = $(if $(STAGED),-E '$(WINDOW_MANAGER_TESTS)')
+
 test-release: build
-	$(CTEST) --preset release -j $(TEST_JOBS)
+	$(CTEST) --preset release -j $(TEST_JOBS) $(NOT_IN_LANES)
 
 test-asan: test-deps
 	@$(CMAKE) --preset asan >/dev/null
 	@$(CMAKE) --build --preset asan -j $(JOBS)
-	$(CTEST) --preset asan -j $(TEST_JOBS)
+	$(CTEST) --preset asan -j $(TEST_JOBS) $(NOT_IN_LANES)
+
+# The window-manager runs of the release and ASan/UBSan builds.
+test-window-managers: $(call built,build)
+	@$(CMAKE) --preset asan >/dev/null
+	$(if $(STAGED),,@$(CMAKE) --build --preset asan -j $(JOBS))
+	$(CTEST) --preset release -R '$(WINDOW_MANAGER_TESTS)' -j 6
+	$(CTEST) --preset asan -R '$(WINDOW_MANAGER_TESTS)' -j 6
 
 # The core and the command line on the other extended-precision path and
 # platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
