@@ -6,29 +6,13 @@
 //   node bench/page-bench.mjs [build/web]
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { launch, sourceDir } from '../tests/web/support.mjs';
+import { median, readyTime } from './page-ready.mjs';
 
 const buildDir = resolve(process.argv[2] ?? 'build/web');
 const withCore = join(buildDir, 'gatecalc.html');
 const withoutCore = join(buildDir, 'src/web/gatecalc-without-core.html');
 const rounds = Number(process.env.PAGE_BENCH_ROUNDS ?? 15);
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-// Milliseconds from the start of navigation to the page's "gatecalc-ready" mark.
-async function readyTime(browser, file) {
-  const page = await browser.newPage();
-  await page.goto(pathToFileURL(file).href);
-  await page.waitForSelector('html[data-ready]');
-  const time = await page.evaluate(() => performance.getEntriesByName('gatecalc-ready')[0].startTime);
-  await page.close();
-  return time;
-}
 
 const browser = await launch();
 try {

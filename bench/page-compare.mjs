@@ -3,19 +3,11 @@
 // whose load changes from minute to minute.
 //
 //   [ROUNDS=15] node bench/page-compare.mjs REFERENCE.html PAGE.html...
-import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/web/support.mjs';
+import { median, readyTime } from './page-ready.mjs';
+
 const files = process.argv.slice(2);
 const rounds = Number(process.env.ROUNDS ?? 15);
-const median = (v) => { const s = [...v].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
-async function readyTime(browser, file) {
-  const page = await browser.newPage();
-  await page.goto(pathToFileURL(file).href);
-  await page.waitForSelector('html[data-ready]');
-  const t = await page.evaluate(() => performance.getEntriesByName('gatecalc-ready')[0].startTime);
-  await page.close();
-  return t;
-}
 const browser = await launch();
 const times = files.map(() => []);
 for (const f of files) await readyTime(browser, f);
