@@ -15,6 +15,7 @@ namespace {
 constexpr int kLastT1 = 251;
 constexpr int kMaxZ = 8;
 constexpr std::int64_t kWindow = std::int64_t{1} << 22;
+constexpr std::int64_t kBucket = LoopLimit; // the shortest uncut run: 255 turns of T3 (LED) or T4 (LCD)
 constexpr std::int64_t kLargestTarget = std::numeric_limits<std::uint32_t>::max();
 
 std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator)
@@ -37,6 +38,12 @@ struct Run {
 // for k in the column's runs. An innermost loop of at most 9 cycles a turn
 // makes each block of counts one run (Period 1, one column); one of P > 9
 // cycles leaves holes, so each block is 9 columns of period P, each one run.
+//
+// Every block's run is at least kBucket long unless the window or the least
+// target of its T1 cuts it. Runs of that length that start in one bucket of
+// kBucket values of k leave no k between them uncovered (nor do runs that
+// reach the window's end), so a bucket keeps only its least start and most
+// end, and no sort is needed but for the few cut runs.
 class WindowCounts {
 public:
     WindowCounts(std::int64_t period, std::int64_t lo, std::int64_t hi)
@@ -45,6 +52,13 @@ public:
         , hi_(hi)
         , columns_(static_cast<std::size_t>(period))
     {
+        for (std::size_t column = 0; column < columns_.size(); ++column) {
+            Column& c = columns_[column];
+            c.First = CeilDiv(lo - static_cast<std::int64_t>(column), period);
+            c.Last = FloorDiv(hi - static_cast<std::int64_t>(column), period);
+            const std::int64_t buckets = c.Last >= c.First ? (c.Last - c.First) / kBucket + 1 : 0;
+            c.Buckets.assign(static_cast<std::size_t>(buckets), Run{std::numeric_limits<std::int64_t>::max(), -1});
+        }
     }
 
     std::int64_t Period() const { return period_; }
@@ -52,25 +66,40 @@ public:
     // Counts Period*k + column, k from first to last, inside the window.
     void Add(std::int64_t column, std::int64_t first, std::int64_t last)
     {
-        first = std::max(first, CeilDiv(lo_ - column, period_));
-        last = std::min(last, FloorDiv(hi_ - column, period_));
-        if (first <= last)
-            columns_[static_cast<std::size_t>(column)].push_back({first, last});
+        Column& c = columns_[static_cast<std::size_t>(column)];
+        first = std::max(first, c.First);
+        last = std::min(last, c.Last);
+        if (first > last)
+            return;
+        if (last - first + 1 < kBucket && last != c.Last) {
+            c.Cut.push_back({first, last});
+            return;
+        }
+        Run& bucket = c.Buckets[static_cast<std::size_t>((first - c.First) / kBucket)];
+        bucket.First = std::min(bucket.First, first);
+        bucket.Last = std::max(bucket.Last, last);
     }
 
-    // Sorts and joins each column's runs.
+    // Joins each column's runs in order.
     void Merge()
     {
-        for (std::vector<Run>& runs : columns_) {
-            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.First < b.First; });
-            std::vector<Run> merged;
-            for (const Run& run : runs) {
-                if (!merged.empty() && run.First <= merged.back().Last + 1)
-                    merged.back().Last = std::max(merged.back().Last, run.Last);
+        for (Column& c : columns_) {
+            std::vector<Run> runs;
+            for (const Run& bucket : c.Buckets)
+                if (bucket.Last >= 0)
+                    runs.push_back(bucket);
+            std::sort(c.Cut.begin(), c.Cut.end(), ByFirst);
+            std::vector<Run> all(runs.size() + c.Cut.size());
+            std::merge(runs.begin(), runs.end(), c.Cut.begin(), c.Cut.end(), all.begin(), ByFirst);
+            c.Runs.clear();
+            for (const Run& run : all) {
+                if (!c.Runs.empty() && run.First <= c.Runs.back().Last + 1)
+                    c.Runs.back().Last = std::max(c.Runs.back().Last, run.Last);
                 else
-                    merged.push_back(run);
+                    c.Runs.push_back(run);
             }
-            runs = std::move(merged);
+            c.Buckets = {};
+            c.Cut = {};
         }
     }
 
@@ -110,8 +139,9 @@ public:
     {
         std::optional<std::int64_t> most;
         for (std::size_t column = 0; column < columns_.size(); ++column)
-            if (!columns_[column].empty()) {
-                const std::int64_t count = period_ * columns_[column].back().Last + static_cast<std::int64_t>(column);
+            if (!columns_[column].Runs.empty()) {
+                const std::int64_t count
+                    = period_ * columns_[column].Runs.back().Last + static_cast<std::int64_t>(column);
                 most = most ? std::max(*most, count) : count;
             }
         return most;
@@ -127,14 +157,24 @@ private:
     {
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             const auto c = static_cast<std::int64_t>(column);
-            visit(c, CeilDiv(from - c, period_), columns_[column]);
+            visit(c, CeilDiv(from - c, period_), columns_[column].Runs);
         }
     }
+
+    static bool ByFirst(const Run& a, const Run& b) { return a.First < b.First; }
+
+    struct Column {
+        std::int64_t First = 0; // the window's k
+        std::int64_t Last = 0;
+        std::vector<Run> Buckets;
+        std::vector<Run> Cut;
+        std::vector<Run> Runs; // after Merge
+    };
 
     std::int64_t period_;
     std::int64_t lo_;
     std::int64_t hi_;
-    std::vector<std::vector<Run>> columns_;
+    std::vector<Column> columns_;
 };
 
 // The counts of a formula, gathered window by window, each T1 only for the
@@ -239,11 +279,13 @@ private:
     std::int64_t least_[kLastT1 + 1] = {};
 };
 
-// The largest count met, searched down from the top window by window.
+// The largest count met, searched down from the top in windows that grow
+// (it usually lies near the top, where a small window has few blocks).
 std::int64_t LargestMet(const FormulaCounts& counts, std::int64_t least, std::int64_t most)
 {
-    for (std::int64_t hi = most; hi >= least; hi -= kWindow)
-        if (const auto met = counts.Collect(std::max(least, hi - kWindow + 1), hi).LastMet())
+    std::int64_t size = 4096;
+    for (std::int64_t hi = most; hi >= least; hi -= size, size = std::min(2 * size, kWindow))
+        if (const auto met = counts.Collect(std::max(least, hi - size + 1), hi).LastMet())
             return *met;
     return least;
 }
