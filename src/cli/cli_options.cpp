@@ -1,6 +1,5 @@
 #include "cli_options.h"
 
-#include "formula_option.h"
 #include "processor_directive.h"
 #include "project.h"
 #include "text_case.h"

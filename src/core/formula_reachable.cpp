@@ -48,7 +48,6 @@ class WindowCounts {
 public:
     WindowCounts(std::int64_t period, std::int64_t lo, std::int64_t hi)
         : period_(period)
-        , lo_(lo)
         , hi_(hi)
         , columns_(static_cast<std::size_t>(period))
     {
@@ -172,7 +171,6 @@ private:
     };
 
     std::int64_t period_;
-    std::int64_t lo_;
     std::int64_t hi_;
     std::vector<Column> columns_;
 };

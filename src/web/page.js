@@ -227,11 +227,21 @@
   function survey() {
     if (!core || running) return;
     delete $('crystals').dataset.pending;
-    const result = JSON.parse(text(core._gatecalc_page_survey()));
+    const problem = takeFormula();
+    const result = problem ? { refusal: problem } : JSON.parse(text(core._gatecalc_page_survey()));
     if (result.refusal) crystals.refuse(result.refusal);
     else crystals.show(result);
     // How many surveys the section has drawn.
     $('crystals').dataset.surveys = String(Number($('crystals').dataset.surveys ?? 0) + 1);
+  }
+
+  // The formula fields handed to the core for the next run or survey; the
+  // problem with them, worded as gatecalc-cli words it, or ''.
+  function takeFormula() {
+    const problem = core.ccall('gatecalc_page_set_formula', 'string', ['string', 'string'],
+      [$('edtFormula').value, $('edtCyclesPerMHz').value]);
+    $('formulaProblem').textContent = problem;
+    return problem;
   }
 
   // A chosen crystal goes into the crystal field as typed text, read with "."
@@ -310,6 +320,11 @@
     if (!core || running) return; // never a second run inside a running one
     running = true;
     try {
+      const problem = takeFormula();
+      if (problem) {
+        await showMessage(problem, 'failure');
+        return;
+      }
       // As the run reads them: nothing can change the fields before it returns.
       const run = includeFiles.run({
         project: text(core._gatecalc_page_row_name(select.selectedIndex)),
@@ -401,6 +416,7 @@
       surveyLater();
     });
   }
+  for (const id of ['edtFormula', 'edtCyclesPerMHz']) $(id).addEventListener('input', surveyLater);
   button.addEventListener('click', btnCalculateClick);
   window.addEventListener('hashchange', fragmentChange);
   if (canChooseFolder) {

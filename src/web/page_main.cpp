@@ -5,6 +5,7 @@
 
 #include "calculate.h"
 #include "failure.h"
+#include "own_formula.h"
 #include "page_window.h"
 #include "project.h"
 #include "run_record.h"
@@ -14,6 +15,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -38,6 +40,18 @@ const char* Handed(std::string text)
     static std::string kept;
     kept = std::move(text);
     return kept.c_str();
+}
+
+// The formula of one's own the page's fields hold, none for the project's.
+std::optional<gatecalc::OwnFormula>& PageFormula()
+{
+    static std::optional<gatecalc::OwnFormula> formula;
+    return formula;
+}
+
+const gatecalc::OwnFormula* PageFormulaOrNull()
+{
+    return PageFormula() ? &*PageFormula() : nullptr;
 }
 
 enum class PageOutcome { Found = 0, Refused = 1, NotFound = 2, Failure = 3 };
@@ -80,6 +94,19 @@ EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_predivider_text(int row)
     return Handed(std::string(gatecalc::PredividerTextFor(row)));
 }
 
+// Takes the formula fields' texts for the runs and surveys that follow: an
+// empty formula is the project's. Returns "" or the problem, worded as
+// gatecalc-cli words it; a formula with a problem leaves none set.
+EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_set_formula(const char* formula, const char* cyclesPerMHz)
+{
+    auto read = gatecalc::ReadOwnFormula(formula, cyclesPerMHz);
+    PageFormula().reset();
+    if (auto* problem = std::get_if<std::string>(&read))
+        return Handed(std::move(*problem));
+    PageFormula() = std::get<std::optional<gatecalc::OwnFormula>>(read);
+    return "";
+}
+
 // One press of Calculate, with the page's top-level handler for a failure:
 // its text is kept for the failure box, which the page shows once the run has
 // ended. Returns a PageOutcome.
@@ -91,6 +118,7 @@ EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
     gatecalc::report::RunRecord record;
     gatecalc::CalcExtras extras;
     extras.Observer = &record;
+    extras.Formula = PageFormulaOrNull();
     PageOutcome outcome = PageOutcome::Failure;
     try {
         outcome = OutcomeOf(gatecalc::RunCalculate(window, extras));
@@ -110,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE int gatecalc_page_calculate()
 EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_survey()
 {
     const gatecalc::web::PageWindow window;
-    return Handed(gatecalc::report::SurveyJson(gatecalc::RunSurvey(window)));
+    return Handed(gatecalc::report::SurveyJson(gatecalc::RunSurvey(window, PageFormulaOrNull())));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gatecalc_page_failure_text()

@@ -259,6 +259,15 @@ export function runCli(args, folder, env = {}) {
   }
 }
 
+// gatecalc-cli run on arguments it refuses: { status, stderr }.
+export function cliRefusal(args) {
+  const result = spawnSync(cliCommand[0], [...cliCommand.slice(1), ...args], {
+    encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' },
+  });
+  if (result.error) throw result.error;
+  return { status: result.status, stderr: result.stderr };
+}
+
 // gatecalc-cli --survey --json on the options given: { status, report }.
 export function cliSurvey(args) {
   const result = spawnSync(cliCommand[0], [...cliCommand.slice(1), '--survey', '--json', ...args], {
