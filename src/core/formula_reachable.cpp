@@ -1,5 +1,6 @@
 #include "formula_reachable.h"
 
+#include "integer_division.h"
 #include "search.h"
 
 #include <algorithm>
@@ -17,17 +18,6 @@ constexpr int kMaxZ = 8;
 constexpr std::int64_t kWindow = std::int64_t{1} << 22;
 constexpr std::int64_t kBucket = LoopLimit; // the shortest uncut run: 255 turns of T3 (LED) or T4 (LCD)
 constexpr std::int64_t kLargestTarget = std::numeric_limits<std::uint32_t>::max();
-
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator)
-{
-    const std::int64_t quotient = numerator / denominator;
-    return quotient * denominator > numerator ? quotient - 1 : quotient;
-}
-
-std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator)
-{
-    return -FloorDiv(-numerator, denominator);
-}
 
 struct Run {
     std::int64_t First;

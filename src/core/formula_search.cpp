@@ -1,6 +1,7 @@
 #include "formula_search.h"
 
 #include "failure.h"
+#include "integer_division.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,17 +13,6 @@ namespace {
 constexpr int kT1Step = 10;
 constexpr int kMaxZ = 8;
 constexpr int kLastCoarseT1 = 250;
-
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t denominator)
-{
-    const std::int64_t quotient = numerator / denominator;
-    return quotient * denominator > numerator ? quotient - 1 : quotient;
-}
-
-std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator)
-{
-    return -FloorDiv(-numerator, denominator);
-}
 
 // The innermost loop and the nops: turn*T + Z with T from 1 to 255, Z from 0 to 8.
 struct Tail {

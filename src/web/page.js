@@ -327,7 +327,8 @@
       }
       // As the run reads them: nothing can change the fields before it returns.
       const run = includeFiles.run({
-        project: text(core._gatecalc_page_row_name(select.selectedIndex)),
+        project: $('edtFormula').value !== '' ? `formula ${$('edtFormula').value}`
+          : text(core._gatecalc_page_row_name(select.selectedIndex)),
         crystal: $('edtXtal').value,
         time: new Date(),
       });

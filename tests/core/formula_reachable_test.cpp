@@ -1,6 +1,8 @@
 #include "failure.h"
 #include "formula_reachable.h"
 #include "formula_search.h"
+#include "literal_search.h"
+#include "met_figures.h"
 #include "project.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,7 @@ std::ostream& operator<<(std::ostream& out, const ReachableCycles& figures)
 
 namespace {
 
-LoopFormula Read(const char* text)
-{
-    auto parsed = ParseLoopFormula(text);
-    if (const std::string* problem = std::get_if<std::string>(&parsed))
-        throw std::invalid_argument(*problem);
-    return std::get<LoopFormula>(parsed);
-}
+using testing::ReadFormula;
 
 // Whether the search the calculation runs meets the target; a coarse phase
 // that overflows meets nothing.
@@ -58,19 +54,12 @@ TEST(SweepReachable, LedFormulasMatchTheSearchCountByCount)
 {
     for (const char* text : {"led:1,1,0,0,0/1,1,1", "led:2,3,1,0,5/2,2,10", "led:1,2,0,0,0/1,300,1",
              "led:3,1,4,1,5/9,2,6", "led:5,4,0,0,0/1,1,13", "led:1,1,0,0,0/4,5,9"}) {
-        const LoopFormula f = Read(text);
+        const LoopFormula f = ReadFormula(text);
         const auto limit = static_cast<TargetCount>(*LargestLoopFormulaCount(f) + 20);
         std::vector<bool> met(limit + 1);
         for (TargetCount target = 0; target <= limit; ++target)
             met[target] = Met(target, f);
-        const auto first = std::find(met.begin(), met.end(), true);
-        const auto last = std::find(met.rbegin(), met.rend(), true).base() - 1;
-        const auto hole = std::find(first, last, false);
-        ReachableCycles expected{
-            static_cast<TargetCount>(first - met.begin()), static_cast<TargetCount>(last - met.begin()), std::nullopt};
-        if (hole != last)
-            expected.Gap = static_cast<TargetCount>(hole - met.begin());
-        EXPECT_EQ(LoopFormulaReachable(f), expected) << text;
+        EXPECT_EQ(LoopFormulaReachable(f), testing::FiguresOf(met)) << text;
     }
 }
 
@@ -88,7 +77,7 @@ TEST(SweepReachable, LcdFormulasMatchTheSearchAtTheirEdges)
     constexpr std::int64_t kAround = 100000;
     for (const char* text : {"lcd:4,4,5/9,10", "lcd:4,4,5/10,9", "lcd:0,0,0/1,1", "lcd:6,3,11/2,4",
              "lcd:300,1000,50000/9,9", "lcd:10,20,30/4,12"}) {
-        const LoopFormula f = Read(text);
+        const LoopFormula f = ReadFormula(text);
         const ReachableCycles figures = LoopFormulaReachable(f);
         const std::int64_t min = figures.Min;
         const std::int64_t metUpTo = figures.Gap ? *figures.Gap - 1 : figures.Max;

@@ -21,13 +21,7 @@ std::ostream& operator<<(std::ostream& out, const TimingResult& r)
 
 namespace {
 
-LoopFormula Read(const char* text)
-{
-    auto parsed = ParseLoopFormula(text);
-    if (const std::string* problem = std::get_if<std::string>(&parsed))
-        throw std::invalid_argument(*problem);
-    return std::get<LoopFormula>(parsed);
-}
+using testing::ReadFormula;
 
 // A search's result, or the failure's text that ends it.
 using Outcome = std::variant<TimingResult, std::string>;
@@ -86,7 +80,7 @@ TEST(OwnFormulaSearch, FindsTheFirstHitOfTheLiteralEnumeration)
         "lcd:10,20,30/4,12",
     };
     for (const char* text : formulas) {
-        const LoopFormula f = Read(text);
+        const LoopFormula f = ReadFormula(text);
         for (const TargetCount target : TargetsOf(f)) {
             const Outcome fast = OutcomeOf([&] { return SearchOwnLoopFormula(target, f); });
             const Outcome literal = OutcomeOf([&] { return testing::LiteralLoopFormula(target, f); });
@@ -118,7 +112,7 @@ TEST(OwnFormulaSearch, AgreesWithTheProjectSearchesOnTheirFormulas)
 
 TEST(OwnFormulaSearch, TheLcdCoarsePhaseOverflowsAsTheProjectsDoes)
 {
-    const LoopFormula f = Read("lcd:4,4,5/9,10");
+    const LoopFormula f = ReadFormula("lcd:4,4,5/9,10");
     const std::int64_t overflowing = LoopFormulaCount(f, 241, LoopLimit, LoopLimit, LoopLimit, 0);
     EXPECT_EQ(LoopFormulaT1Start(static_cast<TargetCount>(overflowing - 1), f), 251);
     EXPECT_EQ(Describe(OutcomeOf([&] { return SearchOwnLoopFormula(static_cast<TargetCount>(overflowing), f); })),
@@ -129,15 +123,15 @@ TEST(OwnFormulaSearch, TheLcdCoarsePhaseOverflowsAsTheProjectsDoes)
 TEST(OwnFormulaSearch, WorkedExamples)
 {
     // One nop more in the T2 loop of row 0: 60*[7*(36 + 3*41) + 6 + 4*T2] + 12 + 3*T3 + Z.
-    EXPECT_EQ(SearchLoopFormula(100000, Read("led:60,7,36,6,12/3,4,3")),
-        testing::LiteralLoopFormula(100000, Read("led:60,7,36,6,12/3,4,3")));
-    const TimingResult r = SearchLoopFormula(100000, Read("led:60,7,36,6,12/3,4,3"));
+    EXPECT_EQ(SearchLoopFormula(100000, ReadFormula("led:60,7,36,6,12/3,4,3")),
+        testing::LiteralLoopFormula(100000, ReadFormula("led:60,7,36,6,12/3,4,3")));
+    const TimingResult r = SearchLoopFormula(100000, ReadFormula("led:60,7,36,6,12/3,4,3"));
     ASSERT_TRUE(r.Found);
-    EXPECT_EQ(LoopFormulaCount(Read("led:60,7,36,6,12/3,4,3"), r.T1, r.T2, r.T3, 0, r.Z), 100000);
+    EXPECT_EQ(LoopFormulaCount(ReadFormula("led:60,7,36,6,12/3,4,3"), r.T1, r.T2, r.T3, 0, r.Z), 100000);
     // A T4 loop of ten cycles a turn: 235*[4*(4 + 9*11) + 4] + 5 + 10*T4 + Z.
-    const TimingResult lcd = SearchLoopFormula(100000, Read("lcd:4,4,5/9,10"));
+    const TimingResult lcd = SearchLoopFormula(100000, ReadFormula("lcd:4,4,5/9,10"));
     ASSERT_TRUE(lcd.Found);
-    EXPECT_EQ(LoopFormulaCount(Read("lcd:4,4,5/9,10"), lcd.T1, lcd.T2, lcd.T3, lcd.T4, lcd.Z), 100000);
+    EXPECT_EQ(LoopFormulaCount(ReadFormula("lcd:4,4,5/9,10"), lcd.T1, lcd.T2, lcd.T3, lcd.T4, lcd.Z), 100000);
 }
 
 } // namespace

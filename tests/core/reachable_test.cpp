@@ -1,6 +1,7 @@
 #include "crystal_range.h"
 #include "failure.h"
 #include "literal_search.h"
+#include "met_figures.h"
 #include "project.h"
 #include "reachable.h"
 #include "search.h"
@@ -31,18 +32,7 @@ namespace {
 
 using testing::BoundedFourLoop;
 
-// The figures of a set of met counts, read off count by count.
-ReachableCycles FiguresOf(const std::vector<bool>& met)
-{
-    const auto first = std::find(met.begin(), met.end(), true);
-    const auto last = std::find(met.rbegin(), met.rend(), true).base() - 1;
-    const auto hole = std::find(first, last, false);
-    ReachableCycles figures{
-        static_cast<TargetCount>(first - met.begin()), static_cast<TargetCount>(last - met.begin()), std::nullopt};
-    if (hole != last)
-        figures.Gap = static_cast<TargetCount>(hole - met.begin());
-    return figures;
-}
+using testing::FiguresOf;
 
 // Every count from 0 to limit that the firmware's three-loop enumeration
 // meets, in one pass over all its candidates: a count takes a candidate only

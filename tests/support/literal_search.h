@@ -6,7 +6,20 @@
 #include "formula_search.h"
 #include "search.h"
 
+#include <stdexcept>
+#include <string>
+#include <variant>
+
 namespace gatecalc::testing {
+
+// A formula from its text form, which the test knows to be good.
+inline LoopFormula ReadFormula(const char* text)
+{
+    auto parsed = ParseLoopFormula(text);
+    if (const std::string* problem = std::get_if<std::string>(&parsed))
+        throw std::invalid_argument(*problem);
+    return std::get<LoopFormula>(parsed);
+}
 
 inline TimingResult LiteralThreeLoop(TargetCount target, const LedCoefficients& c)
 {
