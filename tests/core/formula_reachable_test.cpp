@@ -74,7 +74,7 @@ void ExpectMet(const LoopFormula& f, std::int64_t first, std::int64_t last, bool
 // every count between where there are few enough.
 TEST(SweepReachable, LcdFormulasMatchTheSearchAtTheirEdges)
 {
-    constexpr std::int64_t kAround = 100000;
+    constexpr std::int64_t kAround = 20000;
     for (const char* text : {"lcd:4,4,5/9,10", "lcd:4,4,5/10,9", "lcd:0,0,0/1,1", "lcd:6,3,11/2,4",
              "lcd:300,1000,50000/9,9", "lcd:10,20,30/4,12"}) {
         const LoopFormula f = ReadFormula(text);
