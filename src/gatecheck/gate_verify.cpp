@@ -12,12 +12,14 @@ VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::ui
             + " times";
         return result;
     }
-    const GateCheck check{{options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound};
+    const GateCheck check{
+        {options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound, options.Hex.has_value()};
     const GateCheckResult measured = CheckGates(check);
     if (!measured.failure.empty()) {
         result.Failure = measured.failure;
         return result;
     }
+    result.Hex = measured.hex;
     result.Measured.resize(passTargets.size());
     result.AllExact = true;
     for (std::size_t i = 0; i < options.Gates.size(); ++i) {

@@ -19,6 +19,7 @@ struct VerifyOptions {
     std::filesystem::path Firmware;
     std::vector<GateLabels> Gates; // the first for the first pass, the second for the UHF pass
     std::string Processor; // empty: the firmware's own directive
+    std::optional<std::filesystem::path> Hex; // --hex: where the verified build's program goes
 };
 
 struct VerifyResult {
@@ -26,6 +27,7 @@ struct VerifyResult {
     std::vector<std::string> Lines; // one verdict line per gate
     std::vector<std::optional<std::uint64_t>> Measured; // per pass; empty for a pass without a gate
     bool AllExact = false;
+    std::string Hex; // with options.Hex: the program gpasm assembled
 };
 
 // Measures the gates of the firmware assembled with the include files of
