@@ -18,6 +18,7 @@
 #include "project.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,7 +48,7 @@ struct LoopFormula {
     FormulaKind Kind = FormulaKind::Led;
     LedCoefficients Led{}; // the LED kind's A, B, C, E, G; all zero for the LCD kind
     LcdCoefficients Lcd{}; // the LCD kind's C, E, G
-    LoopTurns Turns{};     // LED: T1, T2, T3 (3, 3, 3 in every project); LCD: T1, T4 (9, 9)
+    LoopTurns Turns{}; // LED: T1, T2, T3 (3, 3, 3 in every project); LCD: T1, T4 (9, 9)
 
     friend bool operator==(const LoopFormula& a, const LoopFormula& b)
     {
@@ -66,8 +67,14 @@ LoopFormula LcdLoopFormula();
 // The formula of a project's pass (uhfPass: the second pass of rows 1 to 3).
 LoopFormula ProjectLoopFormula(int row, bool uhfPass);
 
-// The gate's cycles for these counters (t4 unused by the LED kind), in 64 bits.
+// The gate's cycles for these counters (t4 unused by the LED kind), in 64 bits;
+// a count beyond 64 bits gives INT64_MAX, never a wrapped value.
 std::int64_t LoopFormulaCount(const LoopFormula& f, int t1, int t2, int t3, int t4, int z);
+
+// The largest count the search can meet: T1 = 251 (the most the coarse phase
+// hands on), the other counters at 255, Z = 8; nullopt where it needs more
+// than 64 bits. ParseLoopFormula refuses a formula where it passes 32 bits.
+std::optional<std::uint64_t> LargestLoopFormulaCount(const LoopFormula& f);
 
 // Reads the text form above; on failure the text names the problem.
 std::variant<LoopFormula, std::string> ParseLoopFormula(std::string_view text);
