@@ -5,9 +5,9 @@
 #include "folder_lock.h"
 #include "gate_measure.h"
 #include "gate_verify.h"
+#include "help_text.h"
 #include "hex_file.h"
 #include "measure_report.h"
-#include "help_text.h"
 #include "output_folder.h"
 #include "project.h"
 #include "run_record.h"
@@ -94,7 +94,7 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         if (verify->Hex) {
             // FILE, like FIRMWARE, is named from the folder the program was started in.
             verify->Hex = std::filesystem::absolute(*verify->Hex, ignored);
-            const std::string problem = gatecalc::cli::HexFolderProblem(*verify->Hex);
+            const std::string problem = gatecalc::cli::HexFileProblem(*verify->Hex);
             if (!problem.empty()) {
                 std::cerr << "gatecalc-cli: " << problem << '\n';
                 return kExitFailure;

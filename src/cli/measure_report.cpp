@@ -63,13 +63,12 @@ std::string MeasureText(const MeasureReport& report)
     for (std::size_t i = 0; i < report.Result.Passes.size(); ++i) {
         const MeasuredPass& pass = report.Result.Passes[i];
         text += "gate " + pass.Gate.from + ".." + pass.Gate.to + ": " + std::to_string(pass.Trials)
-            + " trials in gpsim, every one exact (random counters from seed " + std::to_string(report.Seed + i)
-            + ")\n";
+            + " trials in gpsim, every one exact (random counters from seed " + std::to_string(report.Seed + i) + ")\n";
         text += "  formula:   " + LoopFormulaText(pass.Formula) + "\n";
         text += "  --formula: " + LoopFormulaArgument(pass.Formula) + "\n";
         if (pass.Uhf)
-            text += "  Z:         in no file: the nops at the gate's end are counted in the formula's " +
-                std::string(pass.Formula.Kind == FormulaKind::Led ? "G" : "constant") + "\n";
+            text += "  Z:         in no file: the nops at the gate's end are counted in the formula's "
+                + std::string(pass.Formula.Kind == FormulaKind::Led ? "G" : "constant") + "\n";
         std::string equals;
         for (const ProjectPass& project : EqualProjectPasses(pass.Formula))
             equals += (equals.empty() ? "" : ", ") + PassName(project);
@@ -93,8 +92,8 @@ std::string MeasureJson(const MeasureReport& report)
         const MeasuredPass& pass = report.Result.Passes[i];
         json equals = json::array();
         for (const ProjectPass& project : EqualProjectPasses(pass.Formula))
-            equals.push_back({{"row", project.Row}, {"name", RowName(project.Row)},
-                {"pass", project.Uhf ? "uhf" : "first"}});
+            equals.push_back(
+                {{"row", project.Row}, {"name", RowName(project.Row)}, {"pass", project.Uhf ? "uhf" : "first"}});
         passes.push_back({
             {"gate", {{"from", pass.Gate.from}, {"to", pass.Gate.to}}},
             {"pass", pass.Uhf ? "uhf" : "first"},

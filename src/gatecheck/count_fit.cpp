@@ -52,8 +52,8 @@ TrialCounters Corner(unsigned mask)
 
 // C, E, G changed by delta cycles: as many whole middle turns (A*B) as fit
 // into C, then whole outer turns (A) into E, the rest into G.
-std::optional<LoopFormula> LedSplit(const CountPolynomial& count, std::int64_t a, std::int64_t b,
-    const LedCoefficients& base)
+std::optional<LoopFormula> LedSplit(
+    const CountPolynomial& count, std::int64_t a, std::int64_t b, const LedCoefficients& base)
 {
     if (!InRange(a, 1) || !InRange(b, 1) || count.Terms[1] % (a * b) != 0 || count.Terms[2] % a != 0)
         return std::nullopt;
@@ -103,14 +103,14 @@ std::optional<LoopFormula> LcdFormula(const CountPolynomial& count)
     LoopFormula formula;
     formula.Kind = FormulaKind::Lcd;
     formula.Led = {0, 0, 0, 0, 0};
-    formula.Lcd = {static_cast<std::int32_t>(t[0b0110]), static_cast<std::int32_t>(t[0b0100]),
-        static_cast<std::int32_t>(t[0])};
+    formula.Lcd
+        = {static_cast<std::int32_t>(t[0b0110]), static_cast<std::int32_t>(t[0b0100]), static_cast<std::int32_t>(t[0])};
     formula.Turns = {static_cast<std::int32_t>(t[0b0111]), 0, 0, static_cast<std::int32_t>(t[0b1000])};
     return formula;
 }
 
-void AddDifference(std::vector<std::string>& out, std::int64_t measured, std::int64_t reference,
-    const std::string& where)
+void AddDifference(
+    std::vector<std::string>& out, std::int64_t measured, std::int64_t reference, const std::string& where)
 {
     if (measured == reference)
         return;
@@ -201,8 +201,7 @@ std::vector<TrialCounters> FitTrials(FormulaKind kind, bool zFromFile)
     return trials;
 }
 
-std::optional<CountPolynomial> FitPolynomial(
-    FormulaKind kind, bool zFromFile, const std::vector<std::uint64_t>& counts)
+std::optional<CountPolynomial> FitPolynomial(FormulaKind kind, bool zFromFile, const std::vector<std::uint64_t>& counts)
 {
     const unsigned corners = 1u << LoopCounters(kind);
     CountPolynomial fit;
@@ -279,7 +278,8 @@ FormulaReading ReadFormula(const CountPolynomial& count, const LoopFormula& refe
         // Name the first term whose cycles the kind cannot take.
         unsigned shown = 0;
         for (unsigned mask = 0; mask < 16; ++mask) {
-            if ((allowed & (1u << mask)) != 0 && (count.Terms[mask] < (mask == 0 ? 0 : 1) || count.Terms[mask] > kLargest)) {
+            if ((allowed & (1u << mask)) != 0
+                && (count.Terms[mask] < (mask == 0 ? 0 : 1) || count.Terms[mask] > kLargest)) {
                 shown = mask;
                 break;
             }
@@ -321,7 +321,8 @@ std::vector<std::string> FormulaDifferences(
         turns("T2", measured.Turns.T2, reference.Turns.T2);
         turns("T3", measured.Turns.T3, reference.Turns.T3);
         AddDifference(out, m.InnerOffset, r.InnerOffset, "in each middle turn besides the T1 loop");
-        AddDifference(out, m.MiddleOffset, r.MiddleOffset, "in each outer turn besides the middle loop and the T2 loop");
+        AddDifference(
+            out, m.MiddleOffset, r.MiddleOffset, "in each outer turn besides the middle loop and the T2 loop");
         AddDifference(out, m.OuterOffset, r.OuterOffset, "before or after the loops");
     } else {
         turns("T1", measured.Turns.T1, reference.Turns.T1);

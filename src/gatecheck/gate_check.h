@@ -93,8 +93,7 @@ GateTools FindGateTools(std::string_view option);
 // Empty when the firmware can be read and names a processor (or --processor
 // does) that gpsim simulates; otherwise the failure text. gpsim's processor
 // list is asked for in folder.
-std::string CheckFirmware(
-    const AssembleRequest& request, const GateTools& tools, const std::filesystem::path& folder);
+std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const std::filesystem::path& folder);
 
 // The failure of an assembly that did not succeed, with gpasm's first error lines.
 std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwareName);

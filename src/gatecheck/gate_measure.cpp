@@ -120,7 +120,8 @@ private:
         }
         trial.Failure = ListingProblem(assembly, name);
         if (trial.Failure.empty())
-            trial.Run = MeasureGate(tools_.gpsim, assembly, request_.Gates.at(trial.Pass), kGateCycleBound, trial.Folder);
+            trial.Run
+                = MeasureGate(tools_.gpsim, assembly, request_.Gates.at(trial.Pass), kGateCycleBound, trial.Folder);
     }
 
     const MeasureRequest& request_;
@@ -149,8 +150,8 @@ std::string TrialText(FormulaKind kind, const Trial& trial, std::int64_t expecte
 
 // The counter along which a trial's count is not linear: the trial again
 // with that counter at each end of its fit range must lie on a line with it.
-std::string CounterNotLinear(TrialRunner& runner, FormulaKind kind, bool zFromFile, const Trial& bad,
-    std::string& failure)
+std::string CounterNotLinear(
+    TrialRunner& runner, FormulaKind kind, bool zFromFile, const Trial& bad, std::string& failure)
 {
     std::vector<Trial> probes;
     const int counters = LoopCounters(kind) + (zFromFile ? 1 : 0);
@@ -275,8 +276,8 @@ MeasureResult MeasureFormulas(const MeasureRequest& request)
             return result;
         }
         counts.push_back(*count);
-        for (const TrialCounters& counters : RandomCounters(kind, request.Seed + static_cast<std::uint32_t>(pass),
-                 request.RandomTrials)) {
+        for (const TrialCounters& counters :
+            RandomCounters(kind, request.Seed + static_cast<std::uint32_t>(pass), request.RandomTrials)) {
             proof.push_back({pass, counters, {}, {}, {}});
             if (!zFromFile(pass))
                 proof.back().Counters.Z = 0;
@@ -323,8 +324,9 @@ MeasureResult MeasureFormulas(const MeasureRequest& request)
         }
         result.Status = MeasureStatus::NotOfForm;
         result.Failure = gate + ": "
-            + (counter.empty() ? std::string("the counters together do not")
-                               : counter + ": the count does not grow evenly with " + counter + ", as a delay loop's does;")
+            + (counter.empty()
+                    ? std::string("the counters together do not")
+                    : counter + ": the count does not grow evenly with " + counter + ", as a delay loop's does;")
             + " " + TrialText(kind, trial, expected);
         return result;
     }

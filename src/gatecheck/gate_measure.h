@@ -37,7 +37,7 @@ struct MeasuredPass {
 enum class MeasureStatus {
     Measured,
     CheckFailed, // the trials could not be made: tools, firmware, labels
-    NotOfForm,   // a count that no formula of the kind gives
+    NotOfForm, // a count that no formula of the kind gives
 };
 
 struct MeasureResult {

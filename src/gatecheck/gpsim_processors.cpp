@@ -49,8 +49,8 @@ std::vector<std::string> ReadProcessorList(std::string_view output)
                 ++end;
             const std::string word = line.substr(at, end - at);
             const bool name = word.size() > 3 && word.starts_with("pic")
-                && std::all_of(word.begin(), word.end(),
-                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+                && std::all_of(
+                    word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
             if (name)
                 names.push_back(word);
             at = end;

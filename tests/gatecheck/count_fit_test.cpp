@@ -32,6 +32,14 @@ LoopFormula Lcd(int c, int e, int g, int p1 = 9, int p4 = 9)
     return f;
 }
 
+// Names an instantiated case after the name member of its parameter.
+struct ByName {
+    template <typename Param> std::string operator()(const ::testing::TestParamInfo<Param>& testCase) const
+    {
+        return testCase.param.name;
+    }
+};
+
 const LoopFormula kAllLed = Led(60, 7, 36, 6, 12);
 const LoopFormula kAllLcd = Lcd(4, 4, 5);
 
@@ -47,18 +55,17 @@ template <typename Count> std::vector<std::uint64_t> FitCounts(FormulaKind kind,
 CountPolynomial Fit(const LoopFormula& f, bool zFromFile = true)
 {
     const CountPolynomial terms = TermsOf(f);
-    auto fit = FitPolynomial(f.Kind, zFromFile, FitCounts(f.Kind, zFromFile, [&](const TrialCounters& t) {
-        return terms.Count(t);
-    }));
+    auto fit = FitPolynomial(
+        f.Kind, zFromFile, FitCounts(f.Kind, zFromFile, [&](const TrialCounters& t) { return terms.Count(t); }));
     EXPECT_TRUE(fit.has_value());
     return fit.value_or(CountPolynomial{});
 }
 
 struct ReadCase {
     const char* name;
-    LoopFormula gate;      // what the firmware's loops add up to
+    LoopFormula gate; // what the firmware's loops add up to
     LoopFormula reference; // what it is read against
-    LoopFormula expected;  // how it is written
+    LoopFormula expected; // how it is written
 };
 
 class ReadFormulaCase : public ::testing::TestWithParam<ReadCase> { };
@@ -80,13 +87,13 @@ TEST_P(ReadFormulaCase, GivesTheFormulaThatMadeTheCount)
 INSTANTIATE_TEST_SUITE_P(Counts, ReadFormulaCase,
     ::testing::Values(ReadCase{"AllLed", kAllLed, kAllLed, kAllLed},
         ReadCase{"EightDigit", Led(255, 8, 36, 2, 19), Led(255, 8, 36, 2, 19), Led(255, 8, 36, 2, 19)},
-        ReadCase{"NopInTheT2LoopKeepsTheProjectsA", Led(60, 7, 36, 6, 12, 3, 4, 3), kAllLed,
-            Led(60, 7, 36, 6, 12, 3, 4, 3)},
+        ReadCase{
+            "NopInTheT2LoopKeepsTheProjectsA", Led(60, 7, 36, 6, 12, 3, 4, 3), kAllLed, Led(60, 7, 36, 6, 12, 3, 4, 3)},
         ReadCase{"NopInTheT1Loop", Led(60, 7, 36, 6, 12, 4, 3, 3), kAllLed, Led(60, 7, 36, 6, 12, 4, 3, 3)},
         ReadCase{"SevenCyclesBeforeTheLoopsGoIntoG", Led(60, 7, 36, 6, 19), kAllLed, Led(60, 7, 36, 6, 19)},
-        // A middle turn longer by one cycle and an outer turn by two, with
-        // three cycles fewer outside: the least change of C, then E, then G.
-        ReadCase{"MiddleAndOuterTurnsLonger", Led(60, 7, 37, 8, 9), kAllLed, Led(60, 7, 37, 8, 9)},
+        // A middle turn longer by one cycle, an outer turn by two and three
+        // cycles more outside: whole middle turns into C, then outer turns into E.
+        ReadCase{"MiddleAndOuterTurnsLonger", Led(60, 7, 37, 8, 15), kAllLed, Led(60, 7, 37, 8, 15)},
         // The eight-digit loops read against All LED: its A of 60 does not
         // divide the T2 term, so the loops' 3 cycles a turn decide.
         ReadCase{"AnotherProjectsLoops", Led(255, 8, 36, 2, 19), kAllLed, Led(255, 8, 36, 2, 19)},
@@ -94,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ReadFormulaCase,
         ReadCase{"NoThreeCycleLoop", Led(5, 1, 0, 0, 4, 2, 7, 1), kAllLed, Led(5, 1, 0, 0, 4, 2, 7, 1)},
         ReadCase{"AllLcd", kAllLcd, kAllLcd, kAllLcd},
         ReadCase{"LcdOverheadsAndTurns", Lcd(6, 11, 0, 10, 12), kAllLcd, Lcd(6, 11, 0, 10, 12)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 TEST(FitPolynomial, TheUhfGatesNopsAreOneCycleEach)
 {
@@ -136,18 +143,18 @@ TEST_P(OutsideTheForm, NamesTheCounterAndTheTrial)
 INSTANTIATE_TEST_SUITE_P(Counts, OutsideTheForm,
     ::testing::Values(
         FormCase{"T3LoopInsideTheT1Loop", FormulaKind::Led,
-            [](const TrialCounters& t) { return TermsOf(kAllLed).Count(t) + 5 * t.T1 * t.T3; },
+            [](const TrialCounters& n) { return TermsOf(kAllLed).Count(n) + 5 * n.T1 * n.T3; },
             "T1: the count has its term in T1*T3 of 5 cycles, which the LED kind's formula has not", {2, 1, 2, 1, 0}},
         FormCase{"TwoCycleNops", FormulaKind::Led,
-            [](const TrialCounters& t) { return TermsOf(kAllLed).Count(t) + t.Z; },
+            [](const TrialCounters& n) { return TermsOf(kAllLed).Count(n) + n.Z; },
             "Z: each nop of the Z file adds 2 cycles to the gate, not 1", {1, 1, 1, 1, 8}},
         FormCase{"T1OutsideTheT2Loop", FormulaKind::Lcd,
-            [](const TrialCounters& t) { return TermsOf(kAllLcd).Count(t) + 3 * t.T1; },
+            [](const TrialCounters& n) { return TermsOf(kAllLcd).Count(n) + 3 * n.T1; },
             "T1: the count has its term in T1 of 3 cycles, which the LCD kind's formula has not", {2, 1, 1, 1, 0}},
         FormCase{"CountFallingWithT3", FormulaKind::Led,
-            [](const TrialCounters& t) { return TermsOf(kAllLed).Count(t) - 4 * t.T3; },
+            [](const TrialCounters& n) { return TermsOf(kAllLed).Count(n) - 4 * n.T3; },
             "T3: its term in T3 is -1 cycle, which no LED kind's formula of whole loops has", {1, 1, 2, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByName());
 
 struct DifferenceCase {
     const char* name;
@@ -182,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Formulas, Differences,
             {"the T4 loop takes 10 cycles a turn, the project's formula 9",
                 "1 cycle more in each turn of the T2 loop besides the T1 loop",
                 "2 cycles fewer before or after the loops"}},
-        DifferenceCase{"Kind", kAllLcd, kAllLed,
-            {"the gate has the LCD kind's loops, the project's formula the LED kind's"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        DifferenceCase{
+            "Kind", kAllLcd, kAllLed, {"the gate has the LCD kind's loops, the project's formula the LED kind's"}}),
+    ByName());
 
 } // namespace
 } // namespace gatecalc::cli
