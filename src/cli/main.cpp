@@ -100,6 +100,11 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
                 return kExitFailure;
             }
         }
+        const std::string unfit = gatecalc::cli::PrecheckVerify(*verify);
+        if (!unfit.empty()) {
+            std::cerr << "gatecalc-cli: " << unfit << '\n';
+            return kExitFailure;
+        }
     }
     if (options.Directory) {
         const std::string problem = gatecalc::EnterOutputFolder(*options.Directory);

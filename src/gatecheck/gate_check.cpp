@@ -231,23 +231,38 @@ GateTools FindGateTools(std::string_view option)
     return tools;
 }
 
-std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const fs::path& folder)
+std::optional<std::string> FirmwareProcessor(const AssembleRequest& request, std::string& failure)
 {
     const std::string firmwareName = request.firmware.string();
     std::string source;
-    if (!ReadText(request.firmware, source))
-        return firmwareName + ": cannot be read";
-    std::string processor = request.processor;
-    if (processor.empty()) {
-        const std::optional<std::string> named = ProcessorDirective(source);
-        if (!named)
-            return firmwareName + ": no processor or list p= directive; name the processor with --processor";
-        processor = *named;
-    } else if (!IsProcessorName(processor)) {
-        return "--processor '" + processor + "' is not a processor name";
+    if (!ReadText(request.firmware, source)) {
+        failure = firmwareName + ": cannot be read";
+        return std::nullopt;
     }
+    if (!request.processor.empty()) {
+        if (IsProcessorName(request.processor))
+            return request.processor;
+        failure = "--processor '" + request.processor + "' is not a processor name";
+        return std::nullopt;
+    }
+    std::optional<std::string> named = ProcessorDirective(source);
+    if (!named)
+        failure = firmwareName + ": no processor or list p= directive; name the processor with --processor";
+    return named;
+}
+
+std::string UnsimulatedFirmwareProcessor(
+    const AssembleRequest& request, const std::string& processor, const GateTools& tools, const fs::path& folder)
+{
     const std::string unsimulated = UnsimulatedProcessor(processor, SimulatedProcessors(tools.gpsim, folder));
-    return unsimulated.empty() ? std::string() : firmwareName + ": " + unsimulated;
+    return unsimulated.empty() ? std::string() : request.firmware.string() + ": " + unsimulated;
+}
+
+std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const fs::path& folder)
+{
+    std::string failure;
+    const std::optional<std::string> processor = FirmwareProcessor(request, failure);
+    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, folder) : failure;
 }
 
 std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwareName)

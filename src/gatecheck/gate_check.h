@@ -90,6 +90,15 @@ struct GateTools {
 // they cannot be started.
 GateTools FindGateTools(std::string_view option);
 
+// The processor the firmware is assembled for: --processor, else the
+// source's own directive; nullopt with the failure text when there is none.
+std::optional<std::string> FirmwareProcessor(const AssembleRequest& request, std::string& failure);
+
+// Empty when gpsim simulates processor; otherwise the failure text, which
+// names the firmware. gpsim's processor list is asked for in folder.
+std::string UnsimulatedFirmwareProcessor(const AssembleRequest& request, const std::string& processor,
+    const GateTools& tools, const std::filesystem::path& folder);
+
 // Empty when the firmware can be read and names a processor (or --processor
 // does) that gpsim simulates; otherwise the failure text. gpsim's processor
 // list is asked for in folder.

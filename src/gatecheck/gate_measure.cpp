@@ -121,7 +121,7 @@ private:
         trial.Failure = ListingProblem(assembly, name);
         if (trial.Failure.empty())
             trial.Run
-                = MeasureGate(tools_.gpsim, assembly, request_.Gates.at(trial.Pass), kGateCycleBound, trial.Folder);
+                = MeasureGate(tools_.gpsim, assembly, request_.Gates.at(trial.Pass), request_.CycleBound, trial.Folder);
     }
 
     const MeasureRequest& request_;
@@ -247,10 +247,20 @@ MeasureResult MeasureFormulas(const MeasureRequest& request)
         for (const TrialCounters& counters : FitTrials(kind, zFromFile(pass)))
             fit.push_back({pass, counters, {}, {}, {}});
     }
-    if (!runner.Run(fit)) {
+    // The first trial alone: a firmware that does not assemble, a label
+    // missing or never reached show there once, not in every trial.
+    std::vector<Trial> lead(fit.begin(), fit.begin() + 1);
+    std::vector<Trial> rest(fit.begin() + 1, fit.end());
+    if (!runner.Run(lead) || (lead[0].Run.cycles && !runner.Run(rest))) {
         result.Failure = runner.Failure();
         return result;
     }
+    if (!lead[0].Run.cycles) {
+        result.Failure = lead[0].Run.failure;
+        return result;
+    }
+    rest.insert(rest.begin(), lead[0]);
+    fit = std::move(rest);
     std::vector<CountPolynomial> counts;
     std::vector<Trial> proof;
     for (std::size_t pass = 0, at = 0; pass < request.Gates.size(); ++pass) {

@@ -25,6 +25,7 @@ struct MeasureRequest {
     std::uint32_t Seed = 1; // of the random counters
     int RandomTrials = 8; // per pass
     unsigned Workers = 0; // trials at once; 0: one for each usable core
+    std::uint64_t CycleBound = kGateCycleBound; // from reset, for every trial
 };
 
 struct MeasuredPass {

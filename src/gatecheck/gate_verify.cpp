@@ -1,6 +1,20 @@
 #include "gate_verify.h"
 
+#include "scratch_folder.h"
+
 namespace gatecalc::cli {
+
+std::string PrecheckVerify(const VerifyOptions& options)
+{
+    const GateTools tools = FindGateTools("--verify");
+    const ScratchFolder scratch("gatecalc-verify-");
+    if (!tools.failure.empty() || scratch.Path().empty())
+        return {};
+    const AssembleRequest request{options.Firmware, {}, options.Processor, {}};
+    std::string unreadable;
+    const std::optional<std::string> processor = FirmwareProcessor(request, unreadable);
+    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, scratch.Path()) : std::string();
+}
 
 VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
     const std::filesystem::path& outputFolder, std::uint64_t cycleBound)

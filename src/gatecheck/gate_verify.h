@@ -30,6 +30,12 @@ struct VerifyResult {
     std::string Hex; // with options.Hex: the program gpasm assembled
 };
 
+// The check that spares the run when it would fail for sure: a firmware
+// that names a processor gpsim does not simulate. Empty when it does, and
+// where the tools are missing or the firmware cannot be read, which the
+// check after a run that found every counter reports.
+std::string PrecheckVerify(const VerifyOptions& options);
+
 // Measures the gates of the firmware assembled with the include files of
 // outputFolder, gate i against passTargets[i].
 VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
