@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,11 @@ struct VariantCase {
     Edits shapes;
     LoopFormula expected;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MeasuredVariant : public InFirmwareFolder<::testing::TestWithParam<VariantCase>> { };
 

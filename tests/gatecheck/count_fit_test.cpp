@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ LoopFormula Lcd(int c, int e, int g, int p1 = 9, int p4 = 9)
     f.Lcd = {c, e, g};
     f.Turns = {p1, 0, 0, p4};
     return f;
+}
+
+// Cases show as their names in test names and failure reports.
+template <typename Case> void PrintCase(const Case& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 // Names an instantiated case after the name member of its parameter.
@@ -67,6 +74,11 @@ struct ReadCase {
     LoopFormula reference; // what it is read against
     LoopFormula expected; // how it is written
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    PrintCase(c, out);
+}
 
 class ReadFormulaCase : public ::testing::TestWithParam<ReadCase> { };
 
@@ -126,6 +138,11 @@ struct FormCase {
     TrialCounters shownBy;
 };
 
+void PrintTo(const FormCase& c, std::ostream* out)
+{
+    PrintCase(c, out);
+}
+
 class OutsideTheForm : public ::testing::TestWithParam<FormCase> { };
 
 TEST_P(OutsideTheForm, NamesTheCounterAndTheTrial)
@@ -162,6 +179,11 @@ struct DifferenceCase {
     LoopFormula reference;
     std::vector<std::string> sentences;
 };
+
+void PrintTo(const DifferenceCase& c, std::ostream* out)
+{
+    PrintCase(c, out);
+}
 
 class Differences : public ::testing::TestWithParam<DifferenceCase> { };
 
