@@ -38,7 +38,7 @@ struct ParseState {
     bool ProjectGiven = false;
     bool CrystalGiven = false;
     std::optional<CliCommand> StandAlone;
-    std::optional<FormulaText> Formula;
+    std::optional<LoopFormula> Formula;
     std::optional<std::int32_t> CyclesPerMHz;
     std::optional<std::string> VerifyFirmware;
     std::optional<std::string> MeasureFirmware;
@@ -97,10 +97,10 @@ constexpr auto kOptions = std::to_array<Option>({
         }},
     {"--formula", '\0', true, false,
         [](ParseState& state, std::string_view value) -> std::optional<std::string> {
-            auto parsed = ParseFormulaText(value);
+            auto parsed = ParseLoopFormula(value);
             if (const auto* error = std::get_if<std::string>(&parsed))
                 return "--formula " + Quoted(value) + ": " + *error;
-            state.Formula = std::get<FormulaText>(parsed);
+            state.Formula = std::get<LoopFormula>(parsed);
             return std::nullopt;
         }},
     {"--cycles-per-mhz", '\0', true, false,
@@ -244,7 +244,7 @@ std::variant<CliOptions, UsageError> Finish(ParseState& state)
     if (options.Json && options.Explain)
         return UsageError{"--json and --explain exclude each other"};
     if (state.Formula) {
-        options.Formula = OwnFormula{state.Formula->Kind, state.CyclesPerMHz.value_or(1), state.Formula->Led};
+        options.Formula = OwnFormula{*state.Formula, state.CyclesPerMHz.value_or(1)};
         options.Row = StandInRow(state.Formula->Kind);
     }
     if (std::optional<std::string> error = FinishGates(state))

@@ -39,7 +39,7 @@ std::vector<std::string> Differences(const MeasureReport& report, std::size_t pa
 
 LoopFormula MeasureReference(const OwnFormula& formula)
 {
-    return formula.Kind == FormulaKind::Led ? LedLoopFormula(formula.Led) : LcdLoopFormula();
+    return formula.Formula;
 }
 
 std::vector<ProjectPass> EqualProjectPasses(const LoopFormula& formula)

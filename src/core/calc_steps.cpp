@@ -1,9 +1,9 @@
 #include "calc_steps.h"
 
+#include "formula_search.h"
 #include "lines.h"
 #include "predivider.h"
 #include "project.h"
-#include "search.h"
 
 namespace gatecalc {
 
@@ -23,8 +23,7 @@ double Ratio(const CalibrationReadings& readings)
 
 PassRecord Searched(PassRecord record)
 {
-    record.Result
-        = record.Kind == PassKind::Lcd ? SearchFourLoop(record.Target) : SearchThreeLoop(record.Target, record.Led);
+    record.Result = SearchLoopFormula(record.Target, record.Formula);
     return record;
 }
 
@@ -76,12 +75,11 @@ std::variant<Refusal, CheckedInputs> CheckInputs(
     inputs.VhfRatio = Ratio(inputs.VhfReadings);
     inputs.UhfRatio = Ratio(inputs.UhfReadings);
 
-    inputs.Row = formula != nullptr ? StandInRow(formula->Kind) : window.SelectedRow();
+    inputs.Row = formula != nullptr ? StandInRow(formula->Formula.Kind) : window.SelectedRow();
     if (inputs.Row < 0 || inputs.Row >= kRowCount)
         return Refusal::NoRowSelected;
     inputs.CyclesPerMHz = formula != nullptr ? formula->CyclesPerMHz : CyclesPerMHzFor(inputs.Row, predivider);
-    if (!IsLcdRow(inputs.Row))
-        inputs.Led = formula != nullptr ? formula->Led : Row(inputs.Row).Led;
+    inputs.Formula = formula != nullptr ? formula->Formula : ProjectLoopFormula(inputs.Row, false);
     return inputs;
 }
 
@@ -95,7 +93,7 @@ PassRecord SearchFirstPass(const CheckedInputs& inputs)
     const PassKind kind = IsLcdRow(inputs.Row) ? PassKind::Lcd : PassKind::Led;
     const TargetCount target = CycleTarget(inputs.CyclesPerMHz, inputs.Crystal, inputs.VhfRatio);
     return Searched({kind, inputs.CyclesPerMHz, inputs.Crystal, inputs.CrystalReading, inputs.VhfRatio,
-        inputs.VhfReadings, target, inputs.Led, {}});
+        inputs.VhfReadings, target, inputs.Formula, {}});
 }
 
 PassRecord SearchUhfPass(const CheckedInputs& inputs)
@@ -103,7 +101,7 @@ PassRecord SearchUhfPass(const CheckedInputs& inputs)
     const UhfCoefficients& uhf = *Row(inputs.Row).Uhf;
     const TargetCount target = CycleTarget(uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.UhfRatio);
     return Searched({PassKind::Uhf, uhf.UhfCyclesPerMHz, inputs.Crystal, inputs.CrystalReading, inputs.UhfRatio,
-        inputs.UhfReadings, target, UhfPassCoefficients(uhf), {}});
+        inputs.UhfReadings, target, ProjectLoopFormula(inputs.Row, true), {}});
 }
 
 } // namespace gatecalc

@@ -30,7 +30,7 @@ struct CheckedInputs {
     CalibrationReadings UhfReadings;
     int Row = 0; // the selected row, or the own formula's stand-in row
     std::int32_t CyclesPerMHz = 0;
-    LedCoefficients Led{}; // the first pass's coefficients; all zero for the four-loop formula
+    LoopFormula Formula{}; // the first pass's formula
 };
 
 // From the predivider's checks to the row's coefficients, in the command's

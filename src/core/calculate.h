@@ -66,7 +66,7 @@ struct PassRecord {
     double Ratio = 0; // the correction ratio the target was formed with
     CalibrationReadings RatioReadings; // the readings it was formed from, exactly as typed
     TargetCount Target = 0;
-    LedCoefficients Led{}; // the coefficients searched; all zero for the four-loop formula
+    LoopFormula Formula{}; // the formula searched
     TimingResult Result;
 };
 

@@ -238,16 +238,22 @@ std::string LoopFormulaArgument(const LoopFormula& f)
 
 std::string LoopFormulaText(const LoopFormula& f)
 {
+    return LoopFormulaText(f, CounterTexts{});
+}
+
+std::string LoopFormulaText(const LoopFormula& f, const CounterTexts& counters)
+{
     const auto number = [](std::int32_t value) { return std::to_string(value); };
     if (f.Kind == FormulaKind::Lcd) {
         const LcdCoefficients& c = f.Lcd;
-        return "T3*[T2*(" + number(c.InnerOffset) + " + " + Term(f.Turns.T1, "T1") + ") + " + number(c.MiddleOffset)
-            + "] + " + number(c.OuterOffset) + " + " + Term(f.Turns.T4, "T4") + " + Z";
+        return counters.T3 + "*[" + counters.T2 + "*(" + number(c.InnerOffset) + " + " + Term(f.Turns.T1, counters.T1)
+            + ") + " + number(c.MiddleOffset) + "] + " + number(c.OuterOffset) + " + " + Term(f.Turns.T4, counters.T4)
+            + " + " + counters.Z;
     }
     const LedCoefficients& c = f.Led;
     return number(c.OuterFactor) + "*[" + number(c.MiddleFactor) + "*(" + number(c.InnerOffset) + " + "
-        + Term(f.Turns.T1, "T1") + ") + " + number(c.MiddleOffset) + " + " + Term(f.Turns.T2, "T2") + "] + "
-        + number(c.OuterOffset) + " + " + Term(f.Turns.T3, "T3") + " + Z";
+        + Term(f.Turns.T1, counters.T1) + ") + " + number(c.MiddleOffset) + " + " + Term(f.Turns.T2, counters.T2)
+        + "] + " + number(c.OuterOffset) + " + " + Term(f.Turns.T3, counters.T3) + " + " + counters.Z;
 }
 
 } // namespace gatecalc

@@ -87,4 +87,14 @@ std::string LoopFormulaArgument(const LoopFormula& f);
 // "T3*[T2*(4 + 9*T1) + 4] + 5 + 9*T4 + Z".
 std::string LoopFormulaText(const LoopFormula& f);
 
+// The same with other texts in place of the counters' names, such as their values.
+struct CounterTexts {
+    std::string T1 = "T1";
+    std::string T2 = "T2";
+    std::string T3 = "T3";
+    std::string T4 = "T4";
+    std::string Z = "Z";
+};
+std::string LoopFormulaText(const LoopFormula& f, const CounterTexts& counters);
+
 } // namespace gatecalc

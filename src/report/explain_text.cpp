@@ -8,33 +8,22 @@ namespace gatecalc::report {
 
 namespace {
 
-std::string Counter(bool found, std::uint8_t value, const char* name)
-{
-    return found ? std::to_string(value) : std::string(name);
-}
-
 // The pass's formula as the captions write it, with the counters put in
 // where the search found them.
 std::string FormulaText(const PassRecord& pass)
 {
     const TimingResult& r = pass.Result;
-    const bool f = r.Found;
-    if (pass.Kind == PassKind::Lcd) {
-        return Counter(f, r.T3, "T3") + "*[" + Counter(f, r.T2, "T2") + "*(4 + 9*" + Counter(f, r.T1, "T1")
-            + ") + 4] + 5 + 9*" + Counter(f, r.T4, "T4") + " + " + Counter(f, r.Z, "Z");
-    }
-    const LedCoefficients& c = pass.Led;
-    return std::to_string(c.OuterFactor) + "*[" + std::to_string(c.MiddleFactor) + "*(" + std::to_string(c.InnerOffset)
-        + " + 3*" + Counter(f, r.T1, "T1") + ") + " + std::to_string(c.MiddleOffset) + " + 3*" + Counter(f, r.T2, "T2")
-        + "] + " + std::to_string(c.OuterOffset) + " + 3*" + Counter(f, r.T3, "T3") + " + " + Counter(f, r.Z, "Z");
+    if (!r.Found)
+        return LoopFormulaText(pass.Formula);
+    const auto text = [](std::uint8_t value) { return std::to_string(value); };
+    return LoopFormulaText(pass.Formula, {text(r.T1), text(r.T2), text(r.T3), text(r.T4), text(r.Z)});
 }
 
 // The count the found counters add up to, worked out afresh from the formula.
 std::int64_t CountOf(const PassRecord& pass)
 {
     const TimingResult& r = pass.Result;
-    return pass.Kind == PassKind::Lcd ? FourLoopCount(r.T1, r.T2, r.T3, r.T4, r.Z)
-                                      : ThreeLoopCount(pass.Led, r.T1, r.T2, r.T3, r.Z);
+    return LoopFormulaCount(pass.Formula, r.T1, r.T2, r.T3, r.T4, r.Z);
 }
 
 // The gate's error after its seconds: " (+3.81 ppm)"; nothing where the

@@ -72,14 +72,23 @@ json Project(const RunReport& report)
         return project;
     }
     project["name"] = nullptr;
-    json own{{"kind", formula->Kind == FormulaKind::Led ? "led" : "lcd"}, {"cycles_per_mhz", formula->CyclesPerMHz}};
-    if (formula->Kind == FormulaKind::Led) {
-        own["outer_factor"] = formula->Led.OuterFactor;
-        own["middle_factor"] = formula->Led.MiddleFactor;
-        own["inner_offset"] = formula->Led.InnerOffset;
-        own["middle_offset"] = formula->Led.MiddleOffset;
-        own["outer_offset"] = formula->Led.OuterOffset;
+    const LoopFormula& f = formula->Formula;
+    json own{{"kind", f.Kind == FormulaKind::Led ? "led" : "lcd"}, {"cycles_per_mhz", formula->CyclesPerMHz}};
+    if (f.Kind == FormulaKind::Led) {
+        own["outer_factor"] = f.Led.OuterFactor;
+        own["middle_factor"] = f.Led.MiddleFactor;
+        own["inner_offset"] = f.Led.InnerOffset;
+        own["middle_offset"] = f.Led.MiddleOffset;
+        own["outer_offset"] = f.Led.OuterOffset;
+        own["cycles_a_turn"] = {{"T1", f.Turns.T1}, {"T2", f.Turns.T2}, {"T3", f.Turns.T3}};
+    } else {
+        own["inner_offset"] = f.Lcd.InnerOffset;
+        own["middle_offset"] = f.Lcd.MiddleOffset;
+        own["outer_offset"] = f.Lcd.OuterOffset;
+        own["cycles_a_turn"] = {{"T1", f.Turns.T1}, {"T4", f.Turns.T4}};
     }
+    own["text"] = LoopFormulaText(f);
+    own["argument"] = LoopFormulaArgument(f);
     project["formula"] = own;
     return project;
 }

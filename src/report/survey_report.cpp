@@ -65,11 +65,8 @@ public:
     const PassReach& Of(const PassRecord& pass)
     {
         const auto same = [&pass](const Entry& entry) {
-            const LedCoefficients& a = entry.Pass.Led;
-            const LedCoefficients& b = pass.Led;
             return entry.Pass.Kind == pass.Kind && entry.Pass.CyclesPerMHz == pass.CyclesPerMHz
-                && entry.Pass.Ratio == pass.Ratio && a.OuterFactor == b.OuterFactor && a.MiddleFactor == b.MiddleFactor
-                && a.InnerOffset == b.InnerOffset && a.MiddleOffset == b.MiddleOffset && a.OuterOffset == b.OuterOffset;
+                && entry.Pass.Ratio == pass.Ratio && entry.Pass.Formula == pass.Formula;
         };
         const auto found = std::find_if(entries_.begin(), entries_.end(), same);
         if (found != entries_.end())

@@ -103,9 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParsesOptions,
 struct FormulaCase {
     const char* Name;
     Args Arguments;
-    FormulaKind Kind;
+    LoopFormula Formula;
     std::int32_t CyclesPerMHz;
-    LedCoefficients Led;
     int Row;
 };
 
@@ -118,25 +117,25 @@ TEST_P(ParsesFormula, AsItsStandInRow)
     const auto* options = std::get_if<CliOptions>(&parsed);
     ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).Message;
     ASSERT_TRUE(options->Formula.has_value());
-    EXPECT_EQ(options->Formula->Kind, c.Kind);
+    EXPECT_EQ(options->Formula->Formula, c.Formula) << LoopFormulaArgument(options->Formula->Formula);
     EXPECT_EQ(options->Formula->CyclesPerMHz, c.CyclesPerMHz);
-    const LedCoefficients& led = options->Formula->Led;
-    EXPECT_EQ(std::vector({led.OuterFactor, led.MiddleFactor, led.InnerOffset, led.MiddleOffset, led.OuterOffset}),
-        std::vector({c.Led.OuterFactor, c.Led.MiddleFactor, c.Led.InnerOffset, c.Led.MiddleOffset, c.Led.OuterOffset}));
     EXPECT_EQ(options->Row, c.Row);
     EXPECT_EQ(options->FieldText(InputField::Predivider), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParsesFormula,
     ::testing::Values(FormulaCase{"Led", {"--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "25000"},
-                          FormulaKind::Led, 25000, {60, 7, 36, 6, 12}, 0},
+                          LedLoopFormula({60, 7, 36, 6, 12}), 25000, 0},
         FormulaCase{
-            "LedSmallest", {"--formula=LED:1,1,0,0,0", "--cycles-per-mhz=1"}, FormulaKind::Led, 1, {1, 1, 0, 0, 0}, 0},
+            "LedSmallest", {"--formula=LED:1,1,0,0,0", "--cycles-per-mhz=1"}, LedLoopFormula({1, 1, 0, 0, 0}), 1, 0},
+        FormulaCase{"LedCyclesATurn", {"--formula", "led:60,7,36,6,12/3,4,3", "--cycles-per-mhz", "25000"},
+            std::get<LoopFormula>(ParseLoopFormula("led:60,7,36,6,12/3,4,3")), 25000, 0},
+        FormulaCase{"LcdOverheads", {"--formula", "lcd:5,4,7/9,10", "--cycles-per-mhz", "25000"},
+            std::get<LoopFormula>(ParseLoopFormula("lcd:5,4,7/9,10")), 25000, 10},
         // 2 * (1 * (2147481743 + 3*251) + 0 + 3*255) + 0 + 3*255 + 8 = 4294967295: the largest count still fits.
         FormulaCase{"LedLargestCountAt32Bits", {"--formula", "led:2,1,2147481743,0,0", "--cycles-per-mhz", "1"},
-            FormulaKind::Led, 1, {2, 1, 2147481743, 0, 0}, 0},
-        FormulaCase{"Lcd", {"--cycles-per-mhz", "2147483647", "--formula", "lcd"}, FormulaKind::Lcd, 2147483647,
-            {0, 0, 0, 0, 0}, 10}),
+            LedLoopFormula({2, 1, 2147481743, 0, 0}), 1, 0},
+        FormulaCase{"Lcd", {"--cycles-per-mhz", "2147483647", "--formula", "lcd"}, LcdLoopFormula(), 2147483647, 10}),
     [](const ::testing::TestParamInfo<FormulaCase>& testCase) { return std::string(testCase.param.Name); });
 
 struct UsageCase {
@@ -186,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RejectsUsage,
             "--formula and --project exclude each other"},
         UsageCase{"ProjectThenFormula", {"--project", "0", "--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "1"},
             "exclude each other"},
-        UsageCase{"FormulaUnknownKind", {"--formula", "lcd:1"}, "'lcd:1': must be led:A,B,C,E,G or lcd"},
+        UsageCase{"FormulaUnknownKind", {"--formula", "lcdx"},
+            "'lcdx': must be led:A,B,C,E,G[/P1,P2,P3], lcd or lcd:C,E,G[/P1,P4]"},
+        UsageCase{"FormulaLcdTooFewNumbers", {"--formula", "lcd:1"}, "'lcd:1': needs three numbers C,E,G"},
+        UsageCase{
+            "FormulaTurnZero", {"--formula", "led:60,7,36,6,12/3,0,3"}, "P2 (cycles a turn of T2) must be at least 1"},
         UsageCase{"FormulaTooFewNumbers", {"--formula", "led:60,7,36,6"}, "needs five numbers"},
         UsageCase{"FormulaTooManyNumbers", {"--formula", "led:60,7,36,6,12,1"}, "needs five numbers"},
         UsageCase{"FormulaEmptyNumber", {"--formula", "led:60,,36,6,12"}, "B (MiddleFactor) must be a whole number"},

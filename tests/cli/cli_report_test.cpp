@@ -440,8 +440,21 @@ TEST_F(CliJson, FormulaIsTheProjectInTheReport)
         = Parse(Run({"--formula", "led:61,8,37,5,13", "--cycles-per-mhz", "26000", "--xtal", "4", "--json"}));
     EXPECT_EQ(report["project"], json::parse(R"({"row": 0, "name": null, "formula": {"kind": "led",
         "cycles_per_mhz": 26000, "outer_factor": 61, "middle_factor": 8, "inner_offset": 37, "middle_offset": 5,
-        "outer_offset": 13}})"));
+        "outer_offset": 13, "cycles_a_turn": {"T1": 3, "T2": 3, "T3": 3},
+        "text": "61*[8*(37 + 3*T1) + 5 + 3*T2] + 13 + 3*T3 + Z", "argument": "led:61,8,37,5,13"}})"));
     EXPECT_EQ(report["passes"][0]["target_cycles"], 104000);
+
+    const json lcd = Parse(Run({"--formula", "lcd:5,4,7/9,10", "--cycles-per-mhz", "25000", "--xtal", "4", "--json"}));
+    EXPECT_EQ(lcd["project"], json::parse(R"({"row": 10, "name": null, "formula": {"kind": "lcd",
+        "cycles_per_mhz": 25000, "inner_offset": 5, "middle_offset": 4, "outer_offset": 7,
+        "cycles_a_turn": {"T1": 9, "T4": 10}, "text": "T3*[T2*(5 + 9*T1) + 4] + 7 + 10*T4 + Z",
+        "argument": "lcd:5,4,7/9,10"}})"));
+    const json& n = lcd["passes"][0]["counters"];
+    ASSERT_TRUE(lcd["passes"][0]["found"].get<bool>());
+    const auto t3 = n["T3"].get<std::int64_t>();
+    EXPECT_EQ(t3 * (n["T2"].get<std::int64_t>() * (5 + 9 * n["T1"].get<std::int64_t>()) + 4) + 7
+            + 10 * n["T4"].get<std::int64_t>() + n["Z"].get<std::int64_t>(),
+        100000);
 }
 
 } // namespace

@@ -210,24 +210,30 @@ TEST_F(VerifyProcess, CalculationWithoutEveryCounterChecksNothing)
     }
 }
 
-// --measure of a gate with seven cycles more before its loops: the formula
-// in both forms, what differs from the project's, and no file anywhere but
-// in its scratch folders. The measured --formula then verifies exactly at
-// three crystals.
+// --measure of a gate with one nop more in each turn of its T2 loop: the
+// formula in both forms, what differs from the project's, and no file
+// anywhere but in its scratch folders. The measured --formula then verifies
+// exactly at three crystals.
 TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
 {
-    ChangeAllLed("        led_nest", "        pad_cycles 7\n");
+    std::ifstream in(Fw() / "gate_shapes.inc", std::ios::binary);
+    std::string shapes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    shapes.replace(shapes.find("delay3  t2, cnt2"), 16, "delay4  t2, cnt2");
+    std::ofstream(Fw() / "gate_shapes.inc", std::ios::binary)
+        << shapes << "delay4  macro count, reg\n        local   turn\n        movlw   count\n        movwf   reg\n"
+        << "turn:   nop\n        decfsz  reg,f\n        goto    turn\n        endm\n";
     const std::string firmware = (Fw() / "all_led.asm").string();
     const ProcessResult measured = Run({"--measure", firmware, "--gate", "start_gate:end_gate"});
     EXPECT_EQ(measured.Stderr, "");
     EXPECT_EQ(measured.ExitStatus, 0);
     EXPECT_EQ(measured.Stdout,
         "gate start_gate..end_gate: 19 trials in gpsim, every one exact (random counters from seed 1)\n"
-        "  formula:   60*[7*(36 + 3*T1) + 6 + 3*T2] + 19 + 3*T3 + Z\n"
-        "  --formula: led:60,7,36,6,19\n"
+        "  formula:   60*[7*(36 + 3*T1) + 6 + 4*T2] + 12 + 3*T3 + Z\n"
+        "  --formula: led:60,7,36,6,12/3,4,3\n"
         "  equals:    no project's formula\n"
         "  differs from project 0 All LED:\n"
-        "    7 cycles more before or after the loops\n");
+        "    the T2 loop takes 4 cycles a turn, the project's formula 3\n");
     EXPECT_TRUE(Files(Out()).empty());
     EXPECT_EQ(Files(Fw()), (std::set<std::string>{"all_led.asm", "vhf_uhf_led.asm", "gate_shapes.inc"}));
 
@@ -238,9 +244,10 @@ TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
     const nlohmann::json& pass = report["passes"][0];
     EXPECT_EQ(pass["trials"], 19);
     EXPECT_EQ(pass["every_trial_exact"], true);
-    EXPECT_EQ(pass["formula_argument"], "led:60,7,36,6,19");
+    EXPECT_EQ(pass["formula_argument"], "led:60,7,36,6,12/3,4,3");
     EXPECT_EQ(pass["equals"], nlohmann::json::array());
-    EXPECT_EQ(pass["differences"], nlohmann::json::array({"7 cycles more before or after the loops"}));
+    EXPECT_EQ(
+        pass["differences"], nlohmann::json::array({"the T2 loop takes 4 cycles a turn, the project's formula 3"}));
 
     for (const char* crystal : {"4", "7.3728", "10"}) {
         SCOPED_TRACE(crystal);

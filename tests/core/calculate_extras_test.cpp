@@ -47,7 +47,7 @@ TEST(CalculateExtras, ObserverSeesEachSearchBeforeItsFilesAndEachFileOnceClosed)
     EXPECT_EQ(uhf.CyclesPerMHz, 64000);
     EXPECT_EQ(uhf.Crystal, 4.0);
     EXPECT_EQ(uhf.Ratio, 1.0001);
-    EXPECT_EQ(uhf.Led.OuterFactor, 120);
+    EXPECT_EQ(uhf.Formula, LedLoopFormula(UhfPassCoefficients(*Row(1).Uhf)));
     EXPECT_EQ(uhf.Result, testing::LiteralThreeLoop(256026, UhfPassCoefficients(*Row(1).Uhf)));
 }
 
@@ -68,8 +68,8 @@ TEST(CalculateExtras, ObserverSeesTheFilesFinishedBeforeAFailure)
 // row that would divide the IF by 100, both give the run of row 0.
 TEST(CalculateExtras, OwnLedFormulaRunsAsRowZeroWhateverIsSelected)
 {
-    const OwnFormula formula{FormulaKind::Led, 26000, {61, 8, 37, 5, 13}};
-    const TimingResult expected = testing::LiteralThreeLoop(104000, formula.Led);
+    const OwnFormula formula{LedLoopFormula({61, 8, 37, 5, 13}), 26000};
+    const TimingResult expected = testing::LiteralThreeLoop(104000, formula.Formula.Led);
     ASSERT_TRUE(expected.Found);
     for (int selected : {3, 7, 10, -1}) {
         ScratchDirectory scratch;
@@ -95,7 +95,7 @@ TEST(CalculateExtras, OwnLedFormulaRunsAsRowZeroWhateverIsSelected)
 
 TEST(CalculateExtras, OwnLcdFormulaTakesItsCyclesPerMHzAndStillChecksThePredivider)
 {
-    const OwnFormula formula{FormulaKind::Lcd, 50000, {}};
+    const OwnFormula formula{LcdLoopFormula(), 50000};
     {
         ScratchDirectory scratch;
         FakeWindow window;

@@ -57,11 +57,7 @@ void ExpectSamePass(const PassRecord& surveyed, const PassRecord& run)
     EXPECT_EQ(surveyed.Crystal, run.Crystal);
     EXPECT_EQ(surveyed.Ratio, run.Ratio);
     EXPECT_EQ(surveyed.Target, run.Target);
-    EXPECT_EQ(surveyed.Led.OuterFactor, run.Led.OuterFactor);
-    EXPECT_EQ(surveyed.Led.MiddleFactor, run.Led.MiddleFactor);
-    EXPECT_EQ(surveyed.Led.InnerOffset, run.Led.InnerOffset);
-    EXPECT_EQ(surveyed.Led.MiddleOffset, run.Led.MiddleOffset);
-    EXPECT_EQ(surveyed.Led.OuterOffset, run.Led.OuterOffset);
+    EXPECT_EQ(surveyed.Formula, run.Formula);
     EXPECT_EQ(surveyed.Result, run.Result);
 }
 
@@ -135,8 +131,12 @@ std::vector<SurveyCase> SurveyCases()
     cases.push_back({"factor overflow", 11, std::nullopt, {{InputField::Predivider, "85900"}}});
     cases.push_back({"uhf target too large", 2, std::nullopt,
         {{InputField::ExpectedU, "100000000000000000000"}, {InputField::ObservedU, "1"}}});
-    cases.push_back({"own led formula", 0, OwnFormula{FormulaKind::Led, 40000, {50, 6, 30, 4, 9}}, {}});
-    cases.push_back({"own lcd formula", 0, OwnFormula{FormulaKind::Lcd, 30000, {}},
+    cases.push_back({"own led formula", 0, OwnFormula{LedLoopFormula({50, 6, 30, 4, 9}), 40000}, {}});
+    cases.push_back({"own led formula with cycles a turn", 0,
+        OwnFormula{std::get<LoopFormula>(ParseLoopFormula("led:50,6,30,4,9/4,3,5")), 40000}, {}});
+    cases.push_back({"own lcd formula with overheads", 0,
+        OwnFormula{std::get<LoopFormula>(ParseLoopFormula("lcd:6,3,11/9,10")), 25000}, {}});
+    cases.push_back({"own lcd formula", 0, OwnFormula{LcdLoopFormula(), 30000},
         {{InputField::Expected, "1000100"}, {InputField::Observed, "1000000"}}});
     return cases;
 }

@@ -142,7 +142,7 @@ TEST(SurveyReport, JsonCarriesEachCrystalWithItsPasses)
 
 TEST(SurveyReport, ExplainsTheGateErrorAfterItsSeconds)
 {
-    PassRecord pass{PassKind::Led, 25000, 4.194304, {"4194304", 6}, 1, {}, 104858, Row(0).Led, {}};
+    PassRecord pass{PassKind::Led, 25000, 4.194304, {"4194304", 6}, 1, {}, 104858, ProjectLoopFormula(0, false), {}};
     const std::string text = ExplainText({pass});
     EXPECT_NE(text.find("  gate:    104858 cycles * 4 / 4.194304 MHz = 0.10000038146972656 s (+3.81 ppm)\n"),
         std::string::npos)
