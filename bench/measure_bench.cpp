@@ -5,12 +5,12 @@
 // Run it with taskset -c 0,1 to see it on two cores.
 
 #include "process_runner.h"
+#include "ratio_reporter.h"
 #include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -48,40 +48,18 @@ void MeasureOneGate(benchmark::State& state)
 BENCHMARK(VerifyOneGate)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(MeasureOneGate)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                seconds_[run.run_name.function_name]
-                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio() const
-    {
-        const auto measure = seconds_.find("MeasureOneGate");
-        const auto verify = seconds_.find("VerifyOneGate");
-        if (measure == seconds_.end() || verify == seconds_.end() || verify->second <= 0)
-            return;
-        std::printf("\n--measure of all_led.asm %8.1f ms   %.2fx one --verify (%.1f ms)\n", measure->second * 1e3,
-            measure->second / verify->second, verify->second * 1e3);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    gatecalc::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    const auto measure = reporter.Seconds("MeasureOneGate/repeats:5/real_time_median");
+    const auto verify = reporter.Seconds("VerifyOneGate/repeats:5/real_time_median");
+    if (measure && verify)
+        std::printf("\n--measure of all_led.asm %8.1f ms   %.2fx one --verify (%.1f ms)\n", *measure * 1e3,
+            *measure / *verify, *verify * 1e3);
     benchmark::Shutdown();
     return 0;
 }

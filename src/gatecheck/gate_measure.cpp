@@ -1,11 +1,10 @@
 #include "gate_measure.h"
 
 #include "failure.h"
+#include "formula_reachable.h"
 #include "formula_search.h"
 #include "output.h"
-#include "reachable.h"
 #include "scratch_folder.h"
-#include "search.h"
 #include "side_by_side.h"
 
 #include <filesystem>
@@ -205,35 +204,16 @@ std::vector<TrialCounters> RandomCounters(FormulaKind kind, std::uint32_t seed, 
 
 std::vector<TrialCounters> SearchEnds(const LoopFormula& formula)
 {
+    // The search takes only formulas whose counts fit 32 bits, as --formula does.
+    const std::optional<std::uint64_t> largest = LargestLoopFormulaCount(formula);
+    if (!largest || *largest > std::numeric_limits<TargetCount>::max())
+        return {};
     std::vector<TrialCounters> ends;
-    const auto add = [&ends, &formula](std::uint64_t target) {
-        if (target > std::numeric_limits<TargetCount>::max())
-            return;
-        try {
-            const TimingResult r = SearchLoopFormula(static_cast<TargetCount>(target), formula);
-            if (r.Found)
-                ends.push_back({r.T1, r.T2, r.T3, r.T4 == 0 ? 1 : r.T4, r.Z});
-        } catch (const CalcFailure&) {
-            // The LCD coarse phase's overflow: no count that high is met.
-        }
-    };
-    if (formula.Kind == FormulaKind::Led && formula.Turns == LedLoopFormula(formula.Led).Turns) {
-        const ReachableCycles reach = ThreeLoopReachable(formula.Led);
-        add(reach.Min);
-        add(reach.Gap ? *reach.Gap - 1 : reach.Max);
-    } else if (formula == LcdLoopFormula()) {
-        const ReachableCycles& reach = FourLoopReachable();
-        add(reach.Min);
-        add(reach.Gap ? *reach.Gap - 1 : reach.Max);
-    } else {
-        // Other shapes: the least count, and the largest the search can meet
-        // (for the LCD kind, the largest its coarse phase lets through, T1 at
-        // most 241 with the other counters at 255).
-        add(static_cast<std::uint64_t>(LoopFormulaCount(formula, 1, 1, 1, 1, 0)));
-        if (const std::optional<std::uint64_t> largest = LargestLoopFormulaCount(formula))
-            add(*largest);
-        if (ends.size() < 2 && formula.Kind == FormulaKind::Lcd)
-            add(static_cast<std::uint64_t>(LoopFormulaCount(formula, 241, 255, 255, 255, 8)));
+    const ReachableCycles reach = LoopFormulaReachable(formula);
+    for (const TargetCount target : {reach.Min, reach.Gap ? *reach.Gap - 1 : reach.Max}) {
+        const TimingResult r = SearchLoopFormula(target, formula);
+        if (r.Found)
+            ends.push_back({r.T1, r.T2, r.T3, r.T4 == 0 ? 1 : r.T4, r.Z});
     }
     return ends;
 }

@@ -59,7 +59,8 @@ MeasureResult MeasureFormulas(const MeasureRequest& request);
 std::vector<TrialCounters> RandomCounters(FormulaKind kind, std::uint32_t seed, int count);
 
 // The counters the search of formula picks for the least and the largest
-// count it meets.
+// count it meets; none for a formula whose counts do not fit 32 bits, which
+// the search does not take.
 std::vector<TrialCounters> SearchEnds(const LoopFormula& formula);
 
 } // namespace gatecalc::cli
