@@ -127,6 +127,8 @@ bench: test-deps
 	./build/bench/bench/gatecalc-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
+	@if command -v gpasm >/dev/null && command -v gpsim >/dev/null; then \
+	  $(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-measure-bench; fi
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-extended-bench
 	@$(MAKE) --no-print-directory web-deps
 	@$(CMAKE) --preset web-bench >/dev/null

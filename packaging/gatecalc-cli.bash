@@ -46,7 +46,7 @@ LCD:N'
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         return
         ;;
-    --verify)
+    --verify | --measure)
         # The firmware: assembler sources, and folders to look in.
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.asm' -- "$cur")
@@ -58,12 +58,17 @@ LCD:N'
         COMPREPLY=()
         return
         ;;
+    --hex)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.hex' -- "$cur")
+        return
+        ;;
     esac
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-C --directory --project --xtal --if --expected --observed
             --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --survey --verify
-            --gate --processor --list -h --help -V --version --' -- "$cur")
+            --gate --processor --hex --measure --list -h --help -V --version --' -- "$cur")
     fi
 }
 complete -F _gatecalc_cli gatecalc-cli

@@ -40,6 +40,8 @@ struct ParseState {
     std::optional<LoopFormula> Formula;
     std::optional<std::int32_t> CyclesPerMHz;
     std::optional<std::string> VerifyFirmware;
+    std::optional<std::string> MeasureFirmware;
+    std::optional<std::string> HexFile;
     std::vector<GateLabels> Gates; // every --gate, in order
     std::optional<std::string> Processor;
 };
@@ -130,6 +132,20 @@ constexpr auto kOptions = std::to_array<Option>({
             state.VerifyFirmware = std::string(value);
             return std::nullopt;
         }},
+    {"--measure", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            if (value.empty())
+                return "--measure needs the firmware's assembler source";
+            state.MeasureFirmware = std::string(value);
+            return std::nullopt;
+        }},
+    {"--hex", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            if (value.empty())
+                return "--hex needs the name of the file to write";
+            state.HexFile = std::string(value);
+            return std::nullopt;
+        }},
     {"--gate", '\0', true, false,
         [](ParseState& state, std::string_view value) -> std::optional<std::string> {
             const std::optional<GateLabels> gate = ParseGateLabels(value);
@@ -168,21 +184,45 @@ bool AllDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// --gate and --processor belong to --verify, and a project has one gate for
-// each of its passes. --verify without --gate is no usage error: the run
-// reports it as a failed check.
-std::optional<std::string> FinishVerify(ParseState& state)
+// --gate and --processor belong to --verify or --measure, and a project has
+// one gate for each of its passes. --verify or --measure without --gate is no
+// usage error: the run reports it as a failed check.
+std::optional<std::string> FinishGates(ParseState& state)
 {
-    if (!state.VerifyFirmware) {
+    if (state.HexFile && !state.VerifyFirmware)
+        return "--hex needs --verify";
+    if (!state.VerifyFirmware && !state.MeasureFirmware) {
         if (!state.Gates.empty() || state.Processor)
-            return "--gate and --processor need --verify";
+            return "--gate and --processor need --verify or --measure";
         return std::nullopt;
     }
+    if (state.VerifyFirmware && state.MeasureFirmware)
+        return "--measure and --verify exclude each other";
     const std::size_t gates = IsVhfUhfRow(state.Options.Row) ? 2 : 1;
     if (state.Gates.size() > gates)
         return gates == 1 ? "a second --gate needs a VHF/UHF project (rows 1 to 3)"
                           : "a VHF/UHF project has two gates, not " + std::to_string(state.Gates.size());
-    state.Options.Verify = VerifyOptions{*state.VerifyFirmware, state.Gates, state.Processor.value_or("")};
+    if (state.VerifyFirmware)
+        state.Options.Verify
+            = VerifyOptions{*state.VerifyFirmware, state.Gates, state.Processor.value_or(""), state.HexFile};
+    else
+        state.Options.Measure = MeasureOptions{*state.MeasureFirmware, state.Gates, state.Processor.value_or("")};
+    return std::nullopt;
+}
+
+// --measure runs trials in scratch folders and no calculation: it writes no
+// file, and a --formula gives only the kind and the formula to compare with.
+std::optional<std::string> FinishMeasure(const ParseState& state)
+{
+    if (!state.MeasureFirmware)
+        return std::nullopt;
+    const CliOptions& options = state.Options;
+    if (options.Directory)
+        return "--measure writes no file and takes no -C";
+    if (options.Survey)
+        return "--measure and --survey exclude each other";
+    if (options.Explain)
+        return "--measure and --explain exclude each other";
     return std::nullopt;
 }
 
@@ -196,17 +236,19 @@ std::variant<CliOptions, UsageError> Finish(ParseState& state)
     }
     if (state.Formula && state.ProjectGiven)
         return UsageError{"--formula and --project exclude each other"};
-    if (state.Formula && !state.CyclesPerMHz)
+    if (state.Formula && !state.CyclesPerMHz && !state.MeasureFirmware)
         return UsageError{"--formula needs --cycles-per-mhz"};
     if (state.CyclesPerMHz && !state.Formula)
         return UsageError{"--cycles-per-mhz needs --formula"};
     if (options.Json && options.Explain)
         return UsageError{"--json and --explain exclude each other"};
     if (state.Formula) {
-        options.Formula = OwnFormula{*state.Formula, *state.CyclesPerMHz};
+        options.Formula = OwnFormula{*state.Formula, state.CyclesPerMHz.value_or(1)};
         options.Row = StandInRow(state.Formula->Kind);
     }
-    if (std::optional<std::string> error = FinishVerify(state))
+    if (std::optional<std::string> error = FinishGates(state))
+        return UsageError{*error};
+    if (std::optional<std::string> error = FinishMeasure(state))
         return UsageError{*error};
     if (options.Survey) {
         // The survey writes no file and measures no gate.

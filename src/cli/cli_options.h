@@ -5,6 +5,7 @@
 #include "own_formula.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 namespace gatecalc::cli {
 
 enum class CliCommand { Calculate, List, Help, Version };
+
+// What --measure, --gate and --processor ask for.
+struct MeasureOptions {
+    std::filesystem::path Firmware;
+    std::vector<GateLabels> Gates; // one per pass
+    std::string Processor; // empty: the firmware's own directive
+};
 
 inline constexpr std::size_t kInputFieldCount = 7;
 
@@ -32,6 +40,7 @@ struct CliOptions {
     bool Survey = false;
     std::optional<OwnFormula> Formula; // replaces the row's formula; Row is then its stand-in row
     std::optional<VerifyOptions> Verify; // --verify: the firmware's gates measured after the run
+    std::optional<MeasureOptions> Measure; // --measure: the firmware's gate formulas, instead of a run
 
     const std::string& FieldText(InputField field) const { return Fields.at(static_cast<std::size_t>(field)); }
 };

@@ -3,8 +3,11 @@
 #include "cli_window.h"
 #include "failure.h"
 #include "folder_lock.h"
+#include "gate_measure.h"
 #include "gate_verify.h"
 #include "help_text.h"
+#include "hex_file.h"
+#include "measure_report.h"
 #include "output_folder.h"
 #include "project.h"
 #include "run_record.h"
@@ -29,7 +32,8 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitRefusedOrNotFound = 1;
 constexpr int kExitFailure = 2;
-constexpr int kExitGateOff = 3; // --verify: a gate does not last its target
+constexpr int kExitGateOff = 3; // --verify: a gate does not last its target; --measure: no formula fits
+constexpr std::uint32_t kMeasureSeed = 1; // of --measure's random counters
 constexpr int kExitUsage = 64; // EX_USAGE
 
 char LocaleDecimalSymbol()
@@ -87,6 +91,20 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         }
         std::error_code ignored;
         verify->Firmware = std::filesystem::absolute(verify->Firmware, ignored);
+        if (verify->Hex) {
+            // FILE, like FIRMWARE, is named from the folder the program was started in.
+            verify->Hex = std::filesystem::absolute(*verify->Hex, ignored);
+            const std::string problem = gatecalc::cli::HexFileProblem(*verify->Hex);
+            if (!problem.empty()) {
+                std::cerr << "gatecalc-cli: " << problem << '\n';
+                return kExitFailure;
+            }
+        }
+        const std::string unfit = gatecalc::cli::PrecheckVerify(*verify);
+        if (!unfit.empty()) {
+            std::cerr << "gatecalc-cli: " << unfit << '\n';
+            return kExitFailure;
+        }
     }
     if (options.Directory) {
         const std::string problem = gatecalc::EnterOutputFolder(*options.Directory);
@@ -140,7 +158,58 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         return kExitFailure;
     if (verified && !verified->AllExact)
         return kExitGateOff;
+    if (verified && verify->Hex) {
+        // Written under the run's lock, after every gate proved exact.
+        const std::string problem = gatecalc::cli::WriteHexFile(*verify->Hex, verified->Hex);
+        if (!problem.empty()) {
+            std::cerr << "gatecalc-cli: " << problem << '\n';
+            return kExitFailure;
+        }
+    }
     return ExitStatus(report.Outcome);
+}
+
+// --measure: the gates' formulas worked out in trials, against the
+// --project's formulas or the --formula; no calculation, no file.
+int MeasureFirmware(const gatecalc::cli::CliOptions& options, std::ostream& out)
+{
+    const gatecalc::cli::MeasureOptions& measure = *options.Measure;
+    if (measure.Gates.empty()) {
+        std::cerr << "gatecalc-cli: --measure needs at least one --gate FROM:TO\n";
+        return kExitFailure;
+    }
+    gatecalc::cli::MeasureReport report;
+    report.Row = options.Row;
+    report.Seed = kMeasureSeed;
+    report.ReferenceIsProject = !options.Formula;
+    for (std::size_t pass = 0; pass < measure.Gates.size(); ++pass) {
+        report.References.push_back(options.Formula ? gatecalc::cli::MeasureReference(*options.Formula)
+                                                    : gatecalc::ProjectLoopFormula(options.Row, pass == 1));
+    }
+    gatecalc::cli::MeasureRequest request;
+    std::error_code ignored;
+    request.Firmware = {std::filesystem::absolute(measure.Firmware, ignored), {}, measure.Processor, {}};
+    request.Gates = measure.Gates;
+    request.Row = options.Row;
+    request.References = report.References;
+    request.Seed = kMeasureSeed;
+    report.Result = gatecalc::cli::MeasureFormulas(request);
+    const bool measured = report.Result.Status == gatecalc::cli::MeasureStatus::Measured;
+    if (!measured)
+        std::cerr << "gatecalc-cli: " << report.Result.Failure << '\n';
+    if (options.Json)
+        out << gatecalc::cli::MeasureJson(report) << '\n';
+    else
+        out << gatecalc::cli::MeasureText(report);
+    switch (report.Result.Status) {
+    case gatecalc::cli::MeasureStatus::Measured:
+        return kExitSuccess;
+    case gatecalc::cli::MeasureStatus::NotOfForm:
+        return kExitGateOff;
+    case gatecalc::cli::MeasureStatus::CheckFailed:
+        break;
+    }
+    return kExitFailure;
 }
 
 // --survey: every standard crystal and the typed one, run without files.
@@ -173,6 +242,8 @@ int Run(const std::vector<std::string_view>& args, std::ostream& out)
     case gatecalc::cli::CliCommand::Calculate:
         break;
     }
+    if (options.Measure)
+        return MeasureFirmware(options, out);
     return options.Survey ? SurveyCrystals(options, out) : Calculate(options, out);
 }
 

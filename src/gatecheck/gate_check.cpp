@@ -1,6 +1,7 @@
 #include "gate_check.h"
 
 #include "gpsim_output.h"
+#include "gpsim_processors.h"
 #include "processor_directive.h"
 #include "scratch_folder.h"
 
@@ -60,13 +61,14 @@ std::string StopProblem(
         + " cycles, before reaching " + label + " (a reset?)";
 }
 
-std::string MissingTools(bool gpasmMissing, bool gpsimMissing)
+std::string MissingTools(const std::string& option, bool gpasmMissing, bool gpsimMissing)
 {
     if (gpasmMissing && gpsimMissing)
-        return "gpasm and gpsim are not installed; --verify needs both: install the Debian packages gputils and gpsim";
+        return "gpasm and gpsim are not installed; " + option
+            + " needs both: install the Debian packages gputils and gpsim";
     if (gpasmMissing)
-        return "gpasm is not installed; --verify needs it: install the Debian package gputils";
-    return "gpsim is not installed; --verify needs it: install the Debian package gpsim";
+        return "gpasm is not installed; " + option + " needs it: install the Debian package gputils";
+    return "gpsim is not installed; " + option + " needs it: install the Debian package gpsim";
 }
 
 } // namespace
@@ -211,6 +213,76 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     return run;
 }
 
+GateTools FindGateTools(std::string_view option)
+{
+    GateTools tools;
+    const std::string name(option);
+#if defined(_WIN32)
+    tools.failure = name + " is not supported on Windows: it runs gpasm and gpsim as POSIX processes";
+    return tools;
+#elif defined(__EMSCRIPTEN__)
+    tools.failure = name + " is not supported in WebAssembly: it cannot start gpasm and gpsim";
+    return tools;
+#endif
+    tools.gpasm = FindProgram("gpasm");
+    tools.gpsim = FindProgram("gpsim");
+    if (tools.gpasm.empty() || tools.gpsim.empty())
+        tools.failure = MissingTools(name, tools.gpasm.empty(), tools.gpsim.empty());
+    return tools;
+}
+
+std::optional<std::string> FirmwareProcessor(const AssembleRequest& request, std::string& failure)
+{
+    const std::string firmwareName = request.firmware.string();
+    std::string source;
+    if (!ReadText(request.firmware, source)) {
+        failure = firmwareName + ": cannot be read";
+        return std::nullopt;
+    }
+    if (!request.processor.empty()) {
+        if (IsProcessorName(request.processor))
+            return request.processor;
+        failure = "--processor '" + request.processor + "' is not a processor name";
+        return std::nullopt;
+    }
+    std::optional<std::string> named = ProcessorDirective(source);
+    if (!named)
+        failure = firmwareName + ": no processor or list p= directive; name the processor with --processor";
+    return named;
+}
+
+std::string UnsimulatedFirmwareProcessor(
+    const AssembleRequest& request, const std::string& processor, const GateTools& tools, const fs::path& folder)
+{
+    const std::string unsimulated = UnsimulatedProcessor(processor, SimulatedProcessors(tools.gpsim, folder));
+    return unsimulated.empty() ? std::string() : request.firmware.string() + ": " + unsimulated;
+}
+
+std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const fs::path& folder)
+{
+    std::string failure;
+    const std::optional<std::string> processor = FirmwareProcessor(request, failure);
+    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, folder) : failure;
+}
+
+std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwareName)
+{
+    std::vector<std::string> errors;
+    for (const std::string& line : OutputLines(assembly.gpasm.output)) {
+        if (line.find("Error") != std::string::npos)
+            errors.push_back(line);
+    }
+    return "gpasm cannot assemble " + firmwareName + ":"
+        + Indented(errors.empty() ? OutputLines(assembly.gpasm.output) : errors);
+}
+
+std::string ListingProblem(const Assembly& assembly, const std::string& firmwareName)
+{
+    if (!assembly.listing.symbols.empty())
+        return {};
+    return firmwareName + ": gpasm's listing has no symbol table (list st=off?); the check needs the labels";
+}
+
 GateCheckResult CheckGates(const GateCheck& check)
 {
     GateCheckResult result;
@@ -219,67 +291,40 @@ GateCheckResult CheckGates(const GateCheck& check)
         result.failure = "--verify needs at least one --gate FROM:TO";
         return result;
     }
-#if defined(_WIN32)
-    result.failure = "--verify is not supported on Windows: it runs gpasm and gpsim as POSIX processes";
-    return result;
-#elif defined(__EMSCRIPTEN__)
-    result.failure = "--verify is not supported in WebAssembly: it cannot start gpasm and gpsim";
-    return result;
-#endif
-    const fs::path gpasm = FindProgram("gpasm");
-    const fs::path gpsim = FindProgram("gpsim");
-    if (gpasm.empty() || gpsim.empty()) {
-        result.failure = MissingTools(gpasm.empty(), gpsim.empty());
+    const GateTools tools = FindGateTools("--verify");
+    if (!tools.failure.empty()) {
+        result.failure = tools.failure;
         return result;
     }
-
-    AssembleRequest request = check.firmware;
-    std::string source;
-    if (!ReadText(request.firmware, source)) {
-        result.failure = firmwareName + ": cannot be read";
-        return result;
-    }
-    if (request.processor.empty()) {
-        const std::optional<std::string> named = ProcessorDirective(source);
-        if (!named) {
-            result.failure = firmwareName + ": no processor or list p= directive; name the processor with --processor";
-            return result;
-        }
-    } else if (!IsProcessorName(request.processor)) {
-        result.failure = "--processor '" + request.processor + "' is not a processor name";
-        return result;
-    }
-
     const ScratchFolder scratch("gatecalc-verify-");
     if (scratch.Path().empty()) {
         result.failure = "no scratch folder for gpasm: " + scratch.Failure();
         return result;
     }
-    const Assembly assembly = Assemble(gpasm, request, scratch.Path());
+    result.failure = CheckFirmware(check.firmware, tools, scratch.Path());
+    if (!result.failure.empty())
+        return result;
+    const Assembly assembly = Assemble(tools.gpasm, check.firmware, scratch.Path());
     if (!assembly.Succeeded()) {
-        std::vector<std::string> errors;
-        for (const std::string& line : OutputLines(assembly.gpasm.output)) {
-            if (line.find("Error") != std::string::npos)
-                errors.push_back(line);
-        }
-        result.failure = "gpasm cannot assemble " + firmwareName + ":"
-            + Indented(errors.empty() ? OutputLines(assembly.gpasm.output) : errors);
+        result.failure = AssemblyFailure(assembly, firmwareName);
         return result;
     }
-    if (assembly.listing.symbols.empty()) {
-        result.failure
-            = firmwareName + ": gpasm's listing has no symbol table (list st=off?); the check needs the labels";
+    result.failure = ListingProblem(assembly, firmwareName);
+    if (!result.failure.empty())
         return result;
-    }
 
     for (const GateLabels& gate : check.gates) {
-        const GateRun run = MeasureGate(gpsim, assembly, gate, check.cycleBound, scratch.Path());
+        const GateRun run = MeasureGate(tools.gpsim, assembly, gate, check.cycleBound, scratch.Path());
         if (!run.cycles) {
             result.failure = run.failure;
             result.cycles.clear();
             return result;
         }
         result.cycles.push_back(*run.cycles);
+    }
+    if (check.keepHex && !ReadText(fs::path(assembly.codFile).replace_extension(".hex"), result.hex)) {
+        result.failure = firmwareName + ": gpasm wrote no .hex";
+        result.cycles.clear();
     }
     return result;
 }

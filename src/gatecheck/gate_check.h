@@ -70,12 +70,45 @@ struct GateCheck {
     AssembleRequest firmware;
     std::vector<GateLabels> gates;
     std::uint64_t cycleBound = kGateCycleBound;
+    bool keepHex = false; // read the assembled program into GateCheckResult::hex
 };
 
 struct GateCheckResult {
     std::string failure; // empty when every gate was measured
     std::vector<std::uint64_t> cycles; // one per gate, in order
+    std::string hex; // with keepHex: the .hex gpasm wrote
 };
+
+struct GateTools {
+    std::filesystem::path gpasm;
+    std::filesystem::path gpsim;
+    std::string failure; // why the tools cannot be used; then both paths are empty
+};
+
+// gpasm and gpsim for option ("--verify", "--measure"): a failure naming the
+// Debian package of a missing one, and on Windows and in WebAssembly, where
+// they cannot be started.
+GateTools FindGateTools(std::string_view option);
+
+// The processor the firmware is assembled for: --processor, else the
+// source's own directive; nullopt with the failure text when there is none.
+std::optional<std::string> FirmwareProcessor(const AssembleRequest& request, std::string& failure);
+
+// Empty when gpsim simulates processor; otherwise the failure text, which
+// names the firmware. gpsim's processor list is asked for in folder.
+std::string UnsimulatedFirmwareProcessor(const AssembleRequest& request, const std::string& processor,
+    const GateTools& tools, const std::filesystem::path& folder);
+
+// Empty when the firmware can be read and names a processor (or --processor
+// does) that gpsim simulates; otherwise the failure text. gpsim's processor
+// list is asked for in folder.
+std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const std::filesystem::path& folder);
+
+// The failure of an assembly that did not succeed, with gpasm's first error lines.
+std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwareName);
+
+// The failure of a listing without the symbol table the check needs; empty when it has one.
+std::string ListingProblem(const Assembly& assembly, const std::string& firmwareName);
 
 // The whole check: finds gpasm and gpsim, makes sure a processor is named,
 // assembles in a scratch folder of its own and measures every gate.

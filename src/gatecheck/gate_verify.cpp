@@ -1,6 +1,20 @@
 #include "gate_verify.h"
 
+#include "scratch_folder.h"
+
 namespace gatecalc::cli {
+
+std::string PrecheckVerify(const VerifyOptions& options)
+{
+    const GateTools tools = FindGateTools("--verify");
+    const ScratchFolder scratch("gatecalc-verify-");
+    if (!tools.failure.empty() || scratch.Path().empty())
+        return {};
+    const AssembleRequest request{options.Firmware, {}, options.Processor, {}};
+    std::string unreadable;
+    const std::optional<std::string> processor = FirmwareProcessor(request, unreadable);
+    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, scratch.Path()) : std::string();
+}
 
 VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
     const std::filesystem::path& outputFolder, std::uint64_t cycleBound)
@@ -12,12 +26,14 @@ VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::ui
             + " times";
         return result;
     }
-    const GateCheck check{{options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound};
+    const GateCheck check{
+        {options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound, options.Hex.has_value()};
     const GateCheckResult measured = CheckGates(check);
     if (!measured.failure.empty()) {
         result.Failure = measured.failure;
         return result;
     }
+    result.Hex = measured.hex;
     result.Measured.resize(passTargets.size());
     result.AllExact = true;
     for (std::size_t i = 0; i < options.Gates.size(); ++i) {

@@ -19,6 +19,7 @@ struct VerifyOptions {
     std::filesystem::path Firmware;
     std::vector<GateLabels> Gates; // the first for the first pass, the second for the UHF pass
     std::string Processor; // empty: the firmware's own directive
+    std::optional<std::filesystem::path> Hex; // --hex: where the verified build's program goes
 };
 
 struct VerifyResult {
@@ -26,7 +27,14 @@ struct VerifyResult {
     std::vector<std::string> Lines; // one verdict line per gate
     std::vector<std::optional<std::uint64_t>> Measured; // per pass; empty for a pass without a gate
     bool AllExact = false;
+    std::string Hex; // with options.Hex: the program gpasm assembled
 };
+
+// The check that spares the run when it would fail for sure: a firmware
+// that names a processor gpsim does not simulate. Empty when it does, and
+// where the tools are missing or the firmware cannot be read, which the
+// check after a run that found every counter reports.
+std::string PrecheckVerify(const VerifyOptions& options);
 
 // Measures the gates of the firmware assembled with the include files of
 // outputFolder, gate i against passTargets[i].

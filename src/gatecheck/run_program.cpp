@@ -78,14 +78,21 @@ void ReadAll(int fd, std::string& sink)
     }
 }
 
-// pipe() with both ends closed on exec; pipe2 is not everywhere (macOS).
+// A pipe with both ends closed on exec. Where pipe2 exists the flag is set
+// at once, so that a program started by another thread at the same moment
+// inherits no end (the measurement starts programs from several threads);
+// pipe2 is not everywhere (macOS).
 bool MakePipe(std::array<int, 2>& ends)
 {
+#if defined(__linux__)
+    return ::pipe2(ends.data(), O_CLOEXEC) == 0;
+#else
     if (::pipe(ends.data()) != 0)
         return false;
     for (const int fd : ends)
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return true;
+#endif
 }
 
 } // namespace

@@ -138,6 +138,25 @@ TEST_F(CliProcess, FailureAfterShownValuesKeepsThemInTheLastLine)
     EXPECT_TRUE(fs::is_directory(directory_ / "z4led.inc"));
 }
 
+// The Windows build starts no gpasm or gpsim: --measure and --hex fail
+// before anything is written, and say why.
+TEST_F(CliProcess, MeasureAndHexOnWindowsAreFailuresThatSaySo)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "the Windows build's behaviour";
+#endif
+    const ProcessResult measure = Run({"--measure", "counter.asm", "--gate", "a:b"});
+    EXPECT_EQ(measure.ExitStatus, 2);
+    EXPECT_EQ(measure.Stderr,
+        "gatecalc-cli: --measure is not supported on Windows: it runs gpasm and gpsim as POSIX processes\n");
+    EXPECT_EQ(measure.Stdout, "");
+    const ProcessResult hex = Run({"--xtal", "4", "--verify", "counter.asm", "--gate", "a:b", "--hex", "counter.hex"});
+    EXPECT_EQ(hex.ExitStatus, 2);
+    EXPECT_EQ(hex.Stderr,
+        "gatecalc-cli: --hex is not supported on Windows: --verify runs gpasm and gpsim as POSIX processes\n");
+    EXPECT_TRUE(fs::is_empty(directory_));
+}
+
 struct UsageCase {
     const char* Name;
     std::vector<std::string> Arguments;

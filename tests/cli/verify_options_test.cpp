@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,47 @@ TEST(VerifyOptions, FirmwareGatesAndProcessor)
     EXPECT_FALSE(std::get<CliOptions>(plain).Verify);
 }
 
+// --measure takes --gate and --processor as --verify does, and a --formula
+// without --cycles-per-mhz: it only says the kind and what to compare with.
+TEST(VerifyOptions, MeasureAndHex)
+{
+    const auto measure = ParseCliOptions(
+        {"--project", "1", "--measure", "fw/c.asm", "--gate", "v0:v1", "--gate", "u0:u1", "--processor", "16f84"});
+    const auto* options = std::get_if<CliOptions>(&measure);
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(measure).Message;
+    ASSERT_TRUE(options->Measure);
+    EXPECT_FALSE(options->Verify);
+    EXPECT_EQ(options->Measure->Firmware, "fw/c.asm");
+    ASSERT_EQ(options->Measure->Gates.size(), 2U);
+    EXPECT_EQ(options->Measure->Gates[1].from, "u0");
+    EXPECT_EQ(options->Measure->Processor, "16f84");
+
+    const auto formula = ParseCliOptions({"--formula", "lcd", "--measure", "c.asm", "--gate", "a:b", "--json"});
+    ASSERT_NE(std::get_if<CliOptions>(&formula), nullptr) << std::get<UsageError>(formula).Message;
+    EXPECT_TRUE(std::get<CliOptions>(formula).Formula);
+
+    const auto hex = ParseCliOptions({"--verify", "c.asm", "--gate", "a:b", "--hex", "build/c.hex"});
+    ASSERT_NE(std::get_if<CliOptions>(&hex), nullptr) << std::get<UsageError>(hex).Message;
+    EXPECT_EQ(std::get<CliOptions>(hex).Verify->Hex, std::filesystem::path("build/c.hex"));
+}
+
 TEST(VerifyOptions, UsageErrors)
 {
     struct Case {
         Args args;
         const char* message;
     } cases[] = {
-        {{"--gate", "a:b"}, "--gate and --processor need --verify"},
-        {{"--processor", "16f84"}, "--gate and --processor need --verify"},
+        {{"--gate", "a:b"}, "--gate and --processor need --verify or --measure"},
+        {{"--processor", "16f84"}, "--gate and --processor need --verify or --measure"},
+        {{"--hex", "c.hex"}, "--hex needs --verify"},
+        {{"--measure", "c.asm", "--gate", "a:b", "--hex", "c.hex"}, "--hex needs --verify"},
+        {{"--verify", "c.asm", "--gate", "a:b", "--hex="}, "--hex needs the name of the file to write"},
+        {{"--measure", "c.asm", "--verify", "c.asm", "--gate", "a:b"}, "--measure and --verify exclude each other"},
+        {{"-C", "out", "--measure", "c.asm", "--gate", "a:b"}, "--measure writes no file and takes no -C"},
+        {{"--measure", "c.asm", "--gate", "a:b", "--survey"}, "--measure and --survey exclude each other"},
+        {{"--measure", "c.asm", "--gate", "a:b", "--explain"}, "--measure and --explain exclude each other"},
+        {{"--measure", "c.asm", "--gate", "a:b", "--gate", "c:d"},
+            "a second --gate needs a VHF/UHF project (rows 1 to 3)"},
         {{"--verify", "c.asm", "--gate", "a"}, "--gate 'a': not FROM:TO with two assembler labels"},
         {{"--verify", "c.asm", "--gate", "a:b;quit"}, "--gate 'a:b;quit': not FROM:TO with two assembler labels"},
         {{"--verify", "c.asm", "--gate", "a:b", "--processor", "16f84 -c"},

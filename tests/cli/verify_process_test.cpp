@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,6 +208,99 @@ TEST_F(VerifyProcess, CalculationWithoutEveryCounterChecksNothing)
         EXPECT_EQ(result.Stderr, "");
         EXPECT_THAT(result.Stdout, ::testing::Not(HasSubstr("gate ")));
     }
+}
+
+// --measure of a gate with one nop more in each turn of its T2 loop: the
+// formula in both forms, what differs from the project's, and no file
+// anywhere but in its scratch folders. The measured --formula then verifies
+// exactly at three crystals.
+TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
+{
+    std::ifstream in(Fw() / "gate_shapes.inc", std::ios::binary);
+    std::string shapes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    shapes.replace(shapes.find("delay3  t2, cnt2"), 16, "delay4  t2, cnt2");
+    std::ofstream(Fw() / "gate_shapes.inc", std::ios::binary)
+        << shapes << "delay4  macro count, reg\n        local   turn\n        movlw   count\n        movwf   reg\n"
+        << "turn:   nop\n        decfsz  reg,f\n        goto    turn\n        endm\n";
+    const std::string firmware = (Fw() / "all_led.asm").string();
+    const ProcessResult measured = Run({"--measure", firmware, "--gate", "start_gate:end_gate"});
+    EXPECT_EQ(measured.Stderr, "");
+    EXPECT_EQ(measured.ExitStatus, 0);
+    EXPECT_EQ(measured.Stdout,
+        "gate start_gate..end_gate: 19 trials in gpsim, every one exact (random counters from seed 1)\n"
+        "  formula:   60*[7*(36 + 3*T1) + 6 + 4*T2] + 12 + 3*T3 + Z\n"
+        "  --formula: led:60,7,36,6,12/3,4,3\n"
+        "  equals:    no project's formula\n"
+        "  differs from project 0 All LED:\n"
+        "    the T2 loop takes 4 cycles a turn, the project's formula 3\n");
+    EXPECT_TRUE(Files(Out()).empty());
+    EXPECT_EQ(Files(Fw()), (std::set<std::string>{"all_led.asm", "vhf_uhf_led.asm", "gate_shapes.inc"}));
+
+    const nlohmann::json report
+        = nlohmann::json::parse(Run({"--json", "--measure", firmware, "--gate", "start_gate:end_gate"}).Stdout);
+    EXPECT_TRUE(report["failure"].is_null());
+    ASSERT_EQ(report["passes"].size(), 1U);
+    const nlohmann::json& pass = report["passes"][0];
+    EXPECT_EQ(pass["trials"], 19);
+    EXPECT_EQ(pass["every_trial_exact"], true);
+    EXPECT_EQ(pass["formula_argument"], "led:60,7,36,6,12/3,4,3");
+    EXPECT_EQ(pass["equals"], nlohmann::json::array());
+    EXPECT_EQ(
+        pass["differences"], nlohmann::json::array({"the T2 loop takes 4 cycles a turn, the project's formula 3"}));
+
+    for (const char* crystal : {"4", "7.3728", "10"}) {
+        SCOPED_TRACE(crystal);
+        const ProcessResult verified = Run({"--formula", pass["formula_argument"], "--cycles-per-mhz", "25000",
+            "--xtal", crystal, "--verify", firmware, "--gate", "start_gate:end_gate"});
+        EXPECT_EQ(verified.ExitStatus, 0);
+        EXPECT_THAT(verified.Stdout, EndsWith(": exact\n"));
+    }
+}
+
+TEST_F(VerifyProcess, MeasureRefusesABranchOnT1WithStatus3)
+{
+    ChangeAllLed(
+        "        led_nest", "        movlw   T1\n        andlw   1\n        btfsc   STATUS,Z\n        goto    $+1\n");
+    const ProcessResult result = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate"});
+    EXPECT_EQ(result.ExitStatus, 3);
+    EXPECT_THAT(result.Stderr,
+        StartsWith("gatecalc-cli: gate start_gate..end_gate: T1: the count does not grow evenly with T1"));
+    EXPECT_THAT(result.Stderr, HasSubstr("; trial T1="));
+    EXPECT_EQ(result.Stdout, "");
+    EXPECT_TRUE(Files(Out()).empty());
+}
+
+// The program of a verified build, kept where FILE says from the folder the
+// program started in (as FIRMWARE is), only when every gate is exact.
+TEST_F(VerifyProcess, HexOfAnExactBuildOnly)
+{
+    const std::vector<std::string> args{"-C", "out", "--project", "0", "--xtal", "4", "--verify", "fw/all_led.asm",
+        "--gate", "start_gate:end_gate", "--hex", "fw/counter.hex"};
+    const ProcessResult exact = RunProcess(GATECALC_CLI_PATH, args, root_);
+    EXPECT_EQ(exact.Stderr, "");
+    EXPECT_EQ(exact.ExitStatus, 0);
+    std::ifstream in(Fw() / "counter.hex", std::ios::binary);
+    const std::string hex{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_THAT(hex, StartsWith(":"));
+    EXPECT_THAT(hex, HasSubstr(":00000001FF"));
+    EXPECT_EQ(Files(Fw()), (std::set<std::string>{"all_led.asm", "counter.hex", "vhf_uhf_led.asm", "gate_shapes.inc"}));
+
+    fs::remove(Fw() / "counter.hex");
+    ChangeAllLed("gate_nops:", "        nop\n");
+    const ProcessResult off = RunProcess(GATECALC_CLI_PATH, args, root_);
+    EXPECT_EQ(off.ExitStatus, 3);
+    EXPECT_FALSE(fs::exists(Fw() / "counter.hex"));
+
+    // A FILE whose folder is missing fails before the run writes anything.
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    std::vector<std::string> missing = args;
+    missing.back() = "nowhere/counter.hex";
+    const ProcessResult refused = RunProcess(GATECALC_CLI_PATH, missing, root_);
+    EXPECT_EQ(refused.ExitStatus, 2);
+    EXPECT_THAT(refused.Stderr, StartsWith("gatecalc-cli: " + (root_ / "nowhere").string() + ": "));
+    EXPECT_TRUE(Files(Out()).empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "gpasm_listing.h"
 #include "gpsim_output.h"
+#include "gpsim_processors.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,30 @@ TEST(GpsimOutput, VeryLongLines)
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->pc, 0x41U);
     EXPECT_EQ(stop->cycles, 7U);
+}
+
+// gpsim's "processor list": four names a line after its prompt; a processor
+// it does not know is named, with the chip without the A where that is one.
+TEST(GpsimProcessors, ListAndTheChipToSimulateInstead)
+{
+    const std::vector<std::string> simulated = ReadProcessorList(
+        "**gpsim> **gpsim> pic10f200    pic10f202    pic10f204    pic10f220\n"
+        "pic16c84     pic16cr83    pic16cr84    pic16f505\n"
+        "pic16f84     pic16f87     pic16f88     pic16f628a\n"
+        "pic18f6520   \nExiting gpsim\n");
+    EXPECT_EQ(simulated,
+        (std::vector<std::string>{"pic10f200", "pic10f202", "pic10f204", "pic10f220", "pic16c84", "pic16cr83",
+            "pic16cr84", "pic16f505", "pic16f84", "pic16f87", "pic16f88", "pic16f628a", "pic18f6520"}));
+    for (const char* known : {"16f628a", "16F628A", "p16f628a", "PIC16F84"})
+        EXPECT_EQ(UnsimulatedProcessor(known, simulated), "") << known;
+    EXPECT_EQ(UnsimulatedProcessor("16F84A", simulated),
+        "gpsim does not simulate the 16F84A; it simulates the 16f84, which has the same instruction timing: give "
+        "--processor 16f84");
+    EXPECT_EQ(UnsimulatedProcessor("12f1572", simulated),
+        "gpsim does not simulate the 12f1572 (gpsim's \"processor list\" names those it does); give --processor "
+        "with one of the same instruction timing");
+    // No list (gpsim could not be asked): nothing is refused here.
+    EXPECT_EQ(UnsimulatedProcessor("16f84a", {}), "");
 }
 
 } // namespace

@@ -1,0 +1,263 @@
+// The gate formulas of the skeletons and of variants with known changes,
+// measured in gpsim by the trials of gatecalc-cli --measure: each must come
+// back as the formula its loops add up to, and a gate whose count no delay
+// loop gives must be refused with the counter that shows it.
+
+#include "firmware_test.h"
+#include "gate_measure.h"
+#include "loop_formula.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace gatecalc::firmware {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string ReadSkeletonFile(const std::string& name)
+{
+    std::ifstream in(fs::path(GATECALC_FIRMWARE_DIR) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The file with each edit's first text replaced by its second; a text not
+// found leaves a marker that fails the assembly.
+std::string Edited(std::string text, const Edits& edits)
+{
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos)
+            return text + "\n        error \"edit not found: " + from + "\"\n";
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A loop of 4 cycles a turn, and one of 10: delay3 and delay9 with a nop more.
+const std::string kLongerLoops = R"(
+delay4  macro count, reg
+        local   turn
+        movlw   count
+        movwf   reg
+turn:   nop
+        decfsz  reg,f
+        goto    turn
+        endm
+
+delay10 macro count, reg
+        local   turn
+        movlw   count
+        movwf   reg
+turn:   nop
+        goto    $+1
+        goto    $+1
+        goto    $+1
+        decfsz  reg,f
+        goto    turn
+        endm
+)";
+
+LoopFormula Led(int a, int b, int c, int e, int g, int p1 = 3, int p2 = 3, int p3 = 3)
+{
+    LoopFormula f = LedLoopFormula({a, b, c, e, g});
+    f.Turns = {p1, p2, p3, 0};
+    return f;
+}
+
+LoopFormula Lcd(int c, int e, int g, int p1 = 9, int p4 = 9)
+{
+    LoopFormula f = LcdLoopFormula();
+    f.Lcd = {c, e, g};
+    f.Turns = {p1, 0, 0, p4};
+    return f;
+}
+
+class Measured : public FirmwareFolderTest {
+protected:
+    // variant.asm and gate_shapes.inc, made from a skeleton with edits, in
+    // the test's folder.
+    fs::path Variant(const std::string& skeleton, const Edits& source, const Edits& shapes = {}) const
+    {
+        std::ofstream(WorkDir() / "variant.asm", std::ios::binary) << Edited(ReadSkeletonFile(skeleton), source);
+        std::ofstream(WorkDir() / "gate_shapes.inc", std::ios::binary)
+            << Edited(ReadSkeletonFile("gate_shapes.inc"), shapes) << kLongerLoops;
+        return WorkDir() / "variant.asm";
+    }
+
+    static cli::MeasureResult Measure(const fs::path& firmware, int row, std::vector<cli::GateLabels> gates = {},
+        const std::string& processor = "", std::uint64_t cycleBound = cli::kGateCycleBound)
+    {
+        if (gates.empty())
+            gates = {{"start_gate", "end_gate"}};
+        cli::MeasureRequest request;
+        request.Firmware = {firmware, {}, processor, {}};
+        request.Row = row;
+        for (std::size_t pass = 0; pass < gates.size(); ++pass)
+            request.References.push_back(ProjectLoopFormula(row, pass == 1));
+        request.Gates = std::move(gates);
+        request.CycleBound = cycleBound;
+        return cli::MeasureFormulas(request);
+    }
+};
+
+// Each skeleton's passes, measured once, give the formula of every project
+// that builds on it: all twelve rows and the UHF passes of rows 1 to 3.
+TEST_F(Measured, SkeletonsGiveTheirProjectsFormulas)
+{
+    struct Skeleton {
+        const char* file;
+        std::vector<int> rows;
+    };
+    const Skeleton skeletons[] = {{"all_led.asm", {0, 7, 8, 9}}, {"two_dot_led.asm", {6}},
+        {"eight_digit_led.asm", {4, 5}}, {"all_lcd.asm", {10, 11}}};
+    for (const Skeleton& skeleton : skeletons) {
+        SCOPED_TRACE(skeleton.file);
+        const cli::MeasureResult result = Measure(fs::path(GATECALC_FIRMWARE_DIR) / skeleton.file, skeleton.rows[0]);
+        ASSERT_EQ(result.Failure, "");
+        ASSERT_EQ(result.Passes.size(), 1U);
+        for (const int row : skeleton.rows)
+            EXPECT_EQ(cli::TermsOf(result.Passes[0].Formula), cli::TermsOf(ProjectLoopFormula(row, false))) << row;
+        EXPECT_EQ(result.Passes[0].Formula, ProjectLoopFormula(skeleton.rows[0], false));
+    }
+
+    // The UHF gate's nops are the builder's: none here.
+    for (const char* name : {"vhf_uhf_led.asm", "gate_shapes.inc"})
+        std::ofstream(WorkDir() / name, std::ios::binary) << ReadSkeletonFile(name);
+    std::ofstream(WorkDir() / "counter.asm") << "UHF_Z   equ     0\n        #include \"vhf_uhf_led.asm\"\n";
+    const cli::MeasureResult vhfUhf
+        = Measure(WorkDir() / "counter.asm", 1, {{"start_vhf", "end_vhf"}, {"start_uhf", "end_uhf"}}, "16f628a");
+    ASSERT_EQ(vhfUhf.Failure, "");
+    ASSERT_EQ(vhfUhf.Passes.size(), 2U);
+    for (const int row : {1, 2, 3}) {
+        EXPECT_EQ(vhfUhf.Passes[0].Formula, ProjectLoopFormula(row, false));
+        EXPECT_EQ(vhfUhf.Passes[1].Formula, ProjectLoopFormula(row, true));
+    }
+    EXPECT_TRUE(vhfUhf.Passes[1].Uhf);
+}
+
+struct VariantCase {
+    const char* name;
+    const char* skeleton;
+    int row;
+    Edits source;
+    Edits shapes;
+    LoopFormula expected;
+};
+
+void PrintTo(const VariantCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MeasuredVariant : public InFirmwareFolder<::testing::TestWithParam<VariantCase>> { };
+
+TEST_P(MeasuredVariant, GivesTheKnownFormula)
+{
+    const VariantCase& c = GetParam();
+    std::ofstream(WorkDir() / "variant.asm", std::ios::binary) << Edited(ReadSkeletonFile(c.skeleton), c.source);
+    std::ofstream(WorkDir() / "gate_shapes.inc", std::ios::binary)
+        << Edited(ReadSkeletonFile("gate_shapes.inc"), c.shapes) << kLongerLoops;
+    cli::MeasureRequest request;
+    request.Firmware = {WorkDir() / "variant.asm", {}, "", {}};
+    request.Gates = {{"start_gate", "end_gate"}};
+    request.Row = c.row;
+    request.References = {ProjectLoopFormula(c.row, false)};
+    const cli::MeasureResult result = cli::MeasureFormulas(request);
+    ASSERT_EQ(result.Failure, "");
+    ASSERT_EQ(result.Passes.size(), 1U);
+    EXPECT_EQ(result.Passes[0].Formula, c.expected)
+        << LoopFormulaText(result.Passes[0].Formula) << " instead of " << LoopFormulaText(c.expected);
+}
+
+const std::string kSixteenF84Config = "        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC\n";
+
+INSTANTIATE_TEST_SUITE_P(Changes, MeasuredVariant,
+    ::testing::Values(VariantCase{"NopInTheT1Loop", "all_led.asm", 0, {}, {{"delay3  t1, cnt1", "delay4  t1, cnt1"}},
+                          Led(60, 7, 36, 6, 12, 4, 3, 3)},
+        VariantCase{"NopInTheT2Loop", "all_led.asm", 0, {}, {{"delay3  t2, cnt2", "delay4  t2, cnt2"}},
+            Led(60, 7, 36, 6, 12, 3, 4, 3)},
+        VariantCase{"NopInTheT3Loop", "all_led.asm", 0, {}, {{"delay3  t3, cnt3", "delay4  t3, cnt3"}},
+            Led(60, 7, 36, 6, 12, 3, 3, 4)},
+        VariantCase{"SevenCyclesBeforeTheLoops", "all_led.asm", 0,
+            {{"start_gate:\n", "start_gate:\n        pad_cycles 7\n"}}, {}, Led(60, 7, 36, 6, 19)},
+        VariantCase{"NopInTheLcdT1Loop", "all_lcd.asm", 10, {{"delay9  T1, cnt1", "delay10 T1, cnt1"}}, {},
+            Lcd(4, 4, 5, 10, 9)},
+        VariantCase{"NopInTheLcdT4Loop", "all_lcd.asm", 10, {{"delay9  T4, cnt4", "delay10 T4, cnt4"}}, {},
+            Lcd(4, 4, 5, 9, 10)},
+        VariantCase{"LcdOverheads", "all_lcd.asm", 10,
+            {{"        decfsz  cnt2,f", "        nop\n        decfsz  cnt2,f"},
+                {"        decfsz  cnt3,f", "        goto    $+1\n        decfsz  cnt3,f"},
+                {"pad_cycles 3", "pad_cycles 6"}},
+            {}, Lcd(5, 6, 8)},
+        // The counter ported to the 16F84: the same instruction timing.
+        VariantCase{"PortedTo16F84", "all_led.asm", 0,
+            {{"p=16f628a", "p=16f84"}, {"p16f628a.inc", "p16f84.inc"},
+                {"        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _BOREN_OFF & _MCLRE_ON\n",
+                    kSixteenF84Config}},
+            {}, ProjectLoopFormula(0, false)},
+        VariantCase{"PortedTo16F877A", "all_led.asm", 0,
+            {{"p=16f628a", "p=16f877a"}, {"p16f628a.inc", "p16f877a.inc"},
+                {"_LVP_OFF & _BOREN_OFF & _MCLRE_ON", "_LVP_OFF & _BOREN_OFF"}},
+            {}, ProjectLoopFormula(0, false)}),
+    CaseName());
+
+// The classic counter's chip, which gpsim does not simulate: named, with the
+// chip it does simulate at the same timing, which then measures.
+TEST_F(Measured, SixteenF84AIsNamedWithTheChipToSimulateInstead)
+{
+    const fs::path firmware = Variant("all_led.asm",
+        {{"p=16f628a", "p=16f84a"}, {"p16f628a.inc", "p16f84a.inc"},
+            {"        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _BOREN_OFF & _MCLRE_ON\n",
+                kSixteenF84Config}});
+    const cli::MeasureResult refused = Measure(firmware, 0);
+    EXPECT_EQ(refused.Status, cli::MeasureStatus::CheckFailed);
+    EXPECT_EQ(refused.Failure,
+        firmware.string()
+            + ": gpsim does not simulate the 16f84a; it simulates the 16f84, which has the same instruction timing: "
+              "give --processor 16f84");
+    const cli::MeasureResult measured = Measure(firmware, 0, {}, "16f84");
+    ASSERT_EQ(measured.Failure, "");
+    EXPECT_EQ(measured.Passes.at(0).Formula, ProjectLoopFormula(0, false));
+}
+
+// One cycle more for an even T1: no formula of whole loops, refused with T1
+// and the trial that showed it.
+TEST_F(Measured, BranchOnT1IsRefusedNamingT1)
+{
+    const fs::path firmware = Variant("all_led.asm",
+        {{"start_gate:\n",
+            "start_gate:\n        movlw   T1\n        andlw   1\n        btfsc   STATUS,Z\n"
+            "        goto    $+1\n"}});
+    const cli::MeasureResult result = Measure(firmware, 0);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_THAT(result.Failure, HasSubstr("gate start_gate..end_gate: T1: the count does not grow evenly with T1"));
+    EXPECT_THAT(result.Failure, HasSubstr("; trial T1="));
+    EXPECT_TRUE(result.Passes.empty());
+}
+
+TEST_F(Measured, LabelsMissingOrNeverReachedAreNamed)
+{
+    const fs::path firmware = fs::path(GATECALC_FIRMWARE_DIR) / "all_led.asm";
+    const cli::MeasureResult missing = Measure(firmware, 0, {{"start_gate", "gate_end"}});
+    EXPECT_EQ(missing.Status, cli::MeasureStatus::CheckFailed);
+    EXPECT_EQ(missing.Failure, "gate start_gate..gate_end: label gate_end is not in the program");
+
+    // end_gate never reached: the gate waits for ever from the first trial on
+    // (a bound of ten million cycles keeps the test short).
+    const fs::path stuck = Variant("all_led.asm", {{"gate_nops:\n", "gate_nops:\n        goto    $\n"}});
+    const cli::MeasureResult never = Measure(stuck, 0, {}, "", 10'000'000);
+    EXPECT_EQ(never.Status, cli::MeasureStatus::CheckFailed);
+    EXPECT_EQ(never.Failure, "gate start_gate..end_gate: end_gate not reached within 10000000 cycles from reset");
+}
+
+} // namespace
+} // namespace gatecalc::firmware
