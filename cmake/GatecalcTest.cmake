@@ -1,9 +1,11 @@
-# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN] [PREFIX prefix]): a
-# GoogleTest executable registered with CTest. OWN_MAIN leaves main() to the
-# test's sources; PREFIX goes before each test's name, for sources that two
-# executables share.
+# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN] [PREFIX prefix]
+# [APART test...]): a GoogleTest executable registered with CTest. OWN_MAIN
+# leaves main() to the test's sources; PREFIX goes before each test's name,
+# for sources that two executables share. APART names (Suite.Test) the long
+# tests that a cross build runs in runs of their own, beside the run of the
+# rest, so that ctest -j runs them side by side.
 function(gatecalc_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "PREFIX" "SOURCES;LIBS;APART" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -15,8 +17,20 @@ function(gatecalc_add_test name)
   gatecalc_node_program(${name})
   if(CMAKE_CROSSCOMPILING)
     # One run of the whole executable under the emulator (qemu, wine, node): starting
-    # it once per test would cost more than the tests.
-    add_test(NAME ${name} COMMAND ${name})
+    # it once per test would cost more than the tests. The APART tests have runs
+    # of their own, registered first so that ctest starts them first; a name
+    # that matches no test fails its run.
+    foreach(apart IN LISTS ARG_APART)
+      add_test(NAME ${name}.${apart} COMMAND ${name} --gtest_filter=${apart})
+      set_tests_properties(${name}.${apart} PROPERTIES TIMEOUT 1800 COST 100
+        FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
+    endforeach()
+    set(rest)
+    if(ARG_APART)
+      list(JOIN ARG_APART ":" apart)
+      set(rest --gtest_filter=-${apart})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${rest})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   else()
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)

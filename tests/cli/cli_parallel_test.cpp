@@ -21,6 +21,8 @@ constexpr int kRounds = 60; // each process starts far slower under the sanitize
 #else
 constexpr int kRounds = 400;
 #endif
+// The rounds are shared out among tests of their own, which run side by side.
+constexpr int kGroups = 4;
 
 using FileSet = std::map<std::string, std::string>;
 
@@ -115,7 +117,7 @@ private:
 
 #endif
 
-class CliParallel : public CliProcess {
+class CliParallel : public CliProcess, public ::testing::WithParamInterface<int> {
 protected:
     FileSet Contents() const
     {
@@ -133,7 +135,7 @@ protected:
 };
 
 // Every round ends with the set of files that one of the runs writes when it runs alone.
-TEST_F(CliParallel, EachRoundLeavesTheSetOfOneRun)
+TEST_P(CliParallel, EachRoundLeavesTheSetOfOneRun)
 {
     std::vector<FileSet> alone;
     for (const std::vector<std::string>& args : kRuns) {
@@ -146,7 +148,8 @@ TEST_F(CliParallel, EachRoundLeavesTheSetOfOneRun)
 
     const StartingLine startingLine(directory_);
     int mixed = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = kRounds / kGroups;
+    for (int round = 0; round < rounds; ++round) {
         RemoveFiles();
         const ProcessResult result = startingLine.Round();
         ASSERT_EQ(result.Stdout, "0 0 0\n") << "round " << round << ": " << result.Stderr;
@@ -154,8 +157,10 @@ TEST_F(CliParallel, EachRoundLeavesTheSetOfOneRun)
         if (left != alone[0] && left != alone[1] && left != alone[2])
             ++mixed;
     }
-    EXPECT_EQ(mixed, 0) << "rounds out of " << kRounds << " whose files came from more than one run";
+    EXPECT_EQ(mixed, 0) << "rounds out of " << rounds << " whose files came from more than one run";
 }
+
+INSTANTIATE_TEST_SUITE_P(Group, CliParallel, ::testing::Range(0, kGroups));
 
 } // namespace
 } // namespace gatecalc::testing

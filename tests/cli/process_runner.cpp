@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 #ifdef _WIN32
+#include <atomic>
+#include <cstdio>
+#include <gtest/gtest.h>
 #include <thread>
 #include <windows.h>
 #else
@@ -113,6 +116,39 @@ void CreateChildPipe(HANDLE& readEnd, HANDLE& writeEnd)
 // StartChild) fails the test.
 constexpr int kStartAttempts = 3;
 
+std::atomic<int> startsMade{0};
+std::atomic<int> startsRetried{0};
+
+// At the end of the test program: how many of its children's starts wine
+// failed and were made again.
+class StartCount : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::printf("child starts retried after wine's start-up failure: %d (of %d starts)\n", startsRetried.load(),
+            startsMade.load());
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kStartCount = ::testing::AddGlobalTestEnvironment(new StartCount);
+
+// The job every child runs in. Closing its last handle ends whatever is
+// still in it, so no child outlives the test program, however that ends
+// (killed by ctest's timeout too).
+HANDLE ChildJob()
+{
+    static const HANDLE job = [] {
+        const HANDLE created = ::CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created == nullptr
+            || !::SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+            throw std::runtime_error("CreateJobObject failed: " + SystemErrorText(::GetLastError()));
+        return created;
+    }();
+    return job;
+}
+
 // A child started with its output on pipes of ours; when CreateProcess
 // failed, started is false and failure says why, with the command line.
 struct Child {
@@ -144,23 +180,38 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
-    // Under wine on a loaded machine, a new process now and then ends inside
-    // wine's own start-up, before the program's first instruction; wine then
-    // fails CreateProcess with ERROR_INTERNAL_ERROR. The program has not run,
-    // so starting it again is no second run of it. Any other failure, or
-    // that one three times, fails the test with its reason.
+    // Under wine a new process now and then ends inside wine's own start-up,
+    // before the program's first instruction; wine then fails CreateProcess
+    // with ERROR_INTERNAL_ERROR. The program has not run, so starting it again
+    // is no second run of it; each such start is counted. Any other failure,
+    // or that one three times, fails the test with its reason. The child
+    // starts suspended, so that it is in the job before it runs.
     DWORD error = 0;
     for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
-        child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                            environment.data(), directory.c_str(), &startup, &child.process)
+        child.started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                            flags | CREATE_SUSPENDED, environment.data(), directory.c_str(), &startup, &child.process)
             != FALSE;
         error = child.started ? 0 : ::GetLastError();
         if (error != ERROR_INTERNAL_ERROR)
             break;
+        ++startsRetried;
+        std::fprintf(stderr, "wine could not start %s (%s), attempt %d of %d\n", commandLine.c_str(),
+            SystemErrorText(error).c_str(), attempt, kStartAttempts);
     }
-    if (!child.started)
+    ++startsMade;
+    if (!child.started) {
         child.failure = "CreateProcess failed with " + SystemErrorText(error) + " for " + commandLine + " in "
             + directory + (error == ERROR_INTERNAL_ERROR ? " (" + std::to_string(kStartAttempts) + " times)" : "");
+    } else if (!::AssignProcessToJobObject(ChildJob(), child.process.hProcess)) {
+        child.failure
+            = "AssignProcessToJobObject failed with " + SystemErrorText(::GetLastError()) + " for " + commandLine;
+        ::TerminateProcess(child.process.hProcess, 1);
+        ::CloseHandle(child.process.hThread);
+        ::CloseHandle(child.process.hProcess);
+        child.started = false;
+    } else if ((flags & CREATE_SUSPENDED) == 0) {
+        ::ResumeThread(child.process.hThread);
+    }
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     if (!child.started) {
