@@ -175,8 +175,10 @@ dist:
 # and removed; the zip unpacked, its program run under wine, its page opened
 # in headless Chromium and its README.txt's examples run as written under
 # wine; make dist run again through a symbolic link to the clone, beside a
-# file of the user's, and with the record of a machine that differs; what
-# install-deps installs for make dist on a machine that has nothing.
+# file of the user's, and with the record of a machine that differs (and a
+# page that differs from the record's); what install-deps installs for make
+# dist on a machine that has nothing; the record's package closure on small
+# package databases; fflate fetched without npm.
 dist-check: $(call built,dist build)
 	cd build/dist && sha256sum -c SHA256SUMS
 	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
@@ -186,6 +188,8 @@ dist-check: $(call built,dist build)
 	tests/release/dist-again-through-link.sh build/dist
 	tests/release/dist-with-another-record.sh build/dist
 	tests/release/install-deps-sets.sh
+	tests/release/buildinfo-record.sh
+	tests/release/fetch-page-packages.sh
 
 # The files to publish, in build/published: the release files made from the
 # source tarball of make dist in a fresh Debian 12 chroot (mmdebstrap, from
