@@ -198,6 +198,7 @@ dist-check: $(call built,dist build)
 # names Debian's packages alone (scripts/rebuild-in-chroot). As root.
 release: $(call built,dist)
 	@scripts/install-deps --dist-compare
+	rm -rf build/published
 	JOBS=$(JOBS) scripts/rebuild-in-chroot build/dist build/published
 
 # The release files made again from their source tarball in a fresh Debian
