@@ -30,7 +30,7 @@ stand_ins() {
     cat >"$work/bin-$1/mmdebstrap" <<EOF
 #!/bin/sh
 while [ "\$1" != bookworm ]; do shift; done
-mkdir -p "\$2/etc" "\$2/proc" "\$2/root" "\$2/mnt"
+mkdir -p "\$2/etc/ssl/certs" "\$2/proc" "\$2/root" "\$2/mnt"
 case $1 in
     mmdebstrap-fails) mount -t tmpfs none "\$2/mnt"; exit 1 ;;
 esac
@@ -48,6 +48,9 @@ for case in mmdebstrap-fails build-fails interrupted; do
     PATH=$work/bin-$case:$PATH GATECALC_CHROOT_PARENT=$work/parent-$case \
         "$root/scripts/rebuild-in-chroot" "$work/dist" "$work/out-$case" >"$work/$case.log" 2>&1 || status=$?
     [ "$status" -ne 0 ] || { cat "$work/$case.log" >&2; fail "$case: the script succeeded"; }
+    # The build step ran, with /proc mounted, where mmdebstrap succeeded.
+    [ "$case" = mmdebstrap-fails ] || grep -q "^rebuild-in-chroot: make dist BUILDINFO=" "$work/$case.log" ||
+        { cat "$work/$case.log" >&2; fail "$case: the script failed before its build step"; }
     if grep -qF "$work/parent-$case/" /proc/self/mounts; then
         grep -F "$work/parent-$case/" /proc/self/mounts >&2
         fail "$case: mounts are left in the chroot"
