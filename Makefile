@@ -160,11 +160,14 @@ package-windows-check: package-windows build
 # Debian package, the zip for Windows, the source tarball and SHA256SUMS
 # (scripts/dist), packaged from the tested builds (release, windows, web),
 # which it brings up to date first, and gatecalc-VERSION.buildinfo, the
-# record of what made them. A tree with changes that are not committed is
-# refused. In an unpacked source tarball it installs only what the release
-# builds need; BUILDINFO=FILE (a published .buildinfo) names each package
-# whose version here differs from the one that made the published files.
-.PHONY: dist dist-check dist-reproducible
+# record of what made them. The quick local build: the files published are
+# make release's. A tree with changes that are not committed is refused. In
+# an unpacked source tarball it installs only what the release builds need;
+# BUILDINFO=FILE (a published .buildinfo) names each package whose version
+# here differs from the one that made the published files, and holds each
+# file made against FILE's checksums ("identical" or "differs"), failing on
+# a difference.
+.PHONY: dist dist-check dist-reproducible release
 dist:
 	JOBS=$(JOBS) BUILDINFO=$(BUILDINFO) scripts/dist build/dist
 
@@ -174,8 +177,10 @@ dist:
 # and removed; the zip unpacked, its program run under wine, its page opened
 # in headless Chromium and its README.txt's examples run as written under
 # wine; make dist run again through a symbolic link to the clone, beside a
-# file of the user's, and with the record of a machine that differs; what
-# install-deps installs for make dist on a machine that has nothing.
+# file of the user's, and with the record of a machine that differs (and a
+# page that differs from the record's); what install-deps installs for make
+# dist on a machine that has nothing; the record's package closure on small
+# package databases; fflate fetched without npm.
 dist-check: $(call built,dist build)
 	cd build/dist && sha256sum -c SHA256SUMS
 	scripts/package --install-check build/dist/gatecalc_*_amd64.deb build/release/src/cli/gatecalc-cli
@@ -185,17 +190,33 @@ dist-check: $(call built,dist build)
 	tests/release/dist-again-through-link.sh build/dist
 	tests/release/dist-with-another-record.sh build/dist
 	tests/release/install-deps-sets.sh
+	tests/release/buildinfo-record.sh
+	tests/release/fetch-page-packages.sh
 
-# The release files made again from their source tarball, unpacked far away,
-# under another time zone, locale and umask, by make dist with the published
-# .buildinfo, which installs only what the release builds need: the same
-# bytes, the .buildinfo among them, or diffoscope's report of the difference
-# and a failure. The comparison itself adds diffoscope (and locales).
+# The files to publish, in build/published: the release files made from the
+# source tarball of make dist in a fresh Debian 12 chroot (mmdebstrap, from
+# Debian's archive alone) as a stranger rebuilds them, which must be those
+# make dist made from the tested builds byte for byte; their .buildinfo
+# names Debian's packages alone (scripts/rebuild-in-chroot). As root.
+release: $(call built,dist)
+	@scripts/install-deps --dist-compare
+	rm -rf build/published
+	JOBS=$(JOBS) scripts/rebuild-in-chroot build/dist build/published
+
+# The release files made again from their source tarball in a fresh Debian
+# 12 chroot, far from /root, under another time zone, locale and umask, by
+# make dist with the tested builds' .buildinfo: the same bytes as the
+# tested builds' files, or diffoscope's report of the difference and a
+# failure; the clean record and this machine's agree on the versions of the
+# packages both name. The chroot goes, and its mounts with it, also when a
+# step fails. Adds diffoscope and mmdebstrap (install-deps --dist-compare).
 dist-reproducible: $(call built,dist)
-	scripts/check-reproducible build/dist
+	JOBS=$(JOBS) scripts/check-reproducible build/dist
+	tests/release/chroot-cleanup.sh
 
 # The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
-# from npm inlined), its tests in headless Chromium against the release
+# from npm inlined; in an unpacked tarball fetched as the lock file pins it,
+# without npm), its tests in headless Chromium against the release
 # build's gatecalc-cli, and its figures. npm ci runs again only when
 # package-lock.json has changed.
 .PHONY: web-deps web test-page bench-page

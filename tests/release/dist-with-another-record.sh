@@ -1,9 +1,10 @@
 #!/bin/sh
 # make dist given the record of another machine (BUILDINFO): DIST's
 # .buildinfo with one package in another version, one package this machine
-# lacks and one it has left out. make dist must name all three with both
-# versions, then build all the same: the release files of DIST, whose folder
-# is only read.
+# lacks, one it has left out, and another checksum for the page. make dist
+# must name all three packages with both versions, build all the same (the
+# release files of DIST, whose folder is only read), find three files
+# identical and the page different, and fail.
 #
 #   tests/release/dist-with-another-record.sh DIST     (DIST: make dist's folder)
 set -eu
@@ -19,23 +20,31 @@ set -- "$dist"/gatecalc-*.buildinfo
 [ $# -eq 1 ] && [ -f "$1" ] || fail "no single .buildinfo in $dist"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# qt6-base-dev in a version of its own, zlib1g left out, a package added.
+# qt6-base-dev in a version of its own, zlib1g left out, a package added;
+# the page's checksum another.
 qt=$(sed -n 's/^ qt6-base-dev (= \(.*\)),$/\1/p' "$1")
 [ -n "$qt" ] || fail "$1 names no qt6-base-dev"
 zlib=$(sed -n 's/^ zlib1g (= \(.*\))$/\1/p' "$1")
 [ -n "$zlib" ] || fail "$1 does not end its packages with zlib1g"
+page=$(sed -n 's/^ [0-9a-f]\{64\} [0-9]* \(gatecalc-.*\.html\)$/\1/p' "$1")
+[ -n "$page" ] || fail "$1 names no page among its checksums"
 sed -e "s/^ qt6-base-dev (= .*),\$/ qt6-base-dev (= $qt+older1),/" \
-    -e 's/^ zlib1g (= .*)$/ zzuf (= 0.15-2)/' "$1" >"$work/other.buildinfo"
+    -e 's/^ zlib1g (= .*)$/ zzuf (= 0.15-2)/' \
+    -e "s/^ [0-9a-f]\{64\} \([0-9]* $page\)\$/ $(printf '%064d' 0) \1/" "$1" >"$work/other.buildinfo"
 
-(cd "$root" && BUILDINFO="$work/other.buildinfo" scripts/dist "$work/out") >"$work/log" 2>&1 ||
-    { cat "$work/log" >&2; fail "make dist with another machine's record failed"; }
+status=0
+(cd "$root" && BUILDINFO="$work/other.buildinfo" scripts/dist "$work/out") >"$work/log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || { cat "$work/log" >&2; fail "make dist with a record whose page differs ended with status $status, not 1"; }
 for expected in "dist: this machine differs from $work/other.buildinfo:" \
     "dist:   qt6-base-dev: $qt+older1 in the record, $qt here" \
     "dist:   zlib1g: not in the record, $zlib here" \
     "dist:   zzuf: 0.15-2 in the record, not installed here" \
-    "dist: building all the same; where the files differ from the published ones, README.md says what to do"; do
+    "dist: building all the same; where the files differ from the published ones, README.md says what to do" \
+    "dist: $page: differs; to see how: diffoscope $work/$page $work/out/$page" \
+    "dist: 1 of the files differ from those $work/other.buildinfo names"; do
     grep -qxF "$expected" "$work/log" || { cat "$work/log" >&2; fail "make dist did not say: $expected"; }
 done
 [ "$(grep -c '^dist:   ' "$work/log")" -eq 3 ] || { cat "$work/log" >&2; fail "make dist named other differences than the three"; }
+[ "$(grep -c '^dist: gatecalc.*: identical$' "$work/log")" -eq 3 ] || { cat "$work/log" >&2; fail "make dist did not find the three other files identical"; }
 cmp "$dist/SHA256SUMS" "$work/out/SHA256SUMS" || fail "the release files differ from those of $dist"
-echo "dist-with-another-record: the three differences named, and the same release files built"
+echo "dist-with-another-record: the three differences named, the same release files built, the page's checksum found to differ"

@@ -3,7 +3,7 @@
 # apt-get, dpkg and tee replaced by stand-ins that record what they are asked
 # to do): --dist installs what make dist lists and none of make test's
 # browsers, emulators and comparison tools, and adds no architecture;
-# --dist-compare adds diffoscope and locales to that, nothing more.
+# --dist-compare adds diffoscope and mmdebstrap to that, nothing more.
 #
 #   tests/release/install-deps-sets.sh
 set -eu
@@ -33,7 +33,7 @@ installed() {
 installed --dist >"$work/dist"
 "$root/scripts/install-deps" --list --dist | sort -u >"$work/dist-list"
 cmp -s "$work/dist" "$work/dist-list" || { diff "$work/dist-list" "$work/dist" >&2; fail "--dist installs other packages than it lists"; }
-for package in chromium firefox-esr webkit2gtk-driver wine qemu-user diffoscope-minimal googletest \
+for package in chromium firefox-esr webkit2gtk-driver wine qemu-user diffoscope-minimal mmdebstrap googletest npm \
     libgtest-dev xvfb gputils g++-aarch64-linux-gnu; do
     grep -qx "$package" "$work/dist" && fail "--dist installs $package, which make dist does not use"
 done
@@ -44,8 +44,8 @@ grep -q '^dpkg --add-architecture' "$work/calls" && fail "--dist adds an archite
 
 installed --dist-compare >"$work/compare"
 added=$(comm -13 "$work/dist" "$work/compare" | tr '\n' ' ')
-[ "$added" = "diffoscope-minimal locales " ] || fail "--dist-compare adds '$added' to --dist, not diffoscope-minimal and locales"
+[ "$added" = "diffoscope-minimal mmdebstrap " ] || fail "--dist-compare adds '$added' to --dist, not diffoscope-minimal and mmdebstrap"
 
 installed --test >"$work/test"
 grep -qx 'libc6:arm64' "$work/test" || fail "--test does not install the arm64 libraries"
-echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal and locales"
+echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal and mmdebstrap"
