@@ -211,16 +211,18 @@ web: build-web
 # Every page test in Chromium; the window, the include files and the case
 # table in Firefox ESR and in WebKit (MiniBrowser on an Xvfb display of its
 # own) too. Each engine has a target of its own, and they can run side by
-# side: every browser gets a folder, a port and a display of its own.
+# side: every browser gets a folder, a port and a display of its own. So do
+# the test files, JOBS of them at once: each has browsers of its own, and
+# spends most of its time waiting for them.
 PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/files.test.mjs tests/web/cases.test.mjs
 .PHONY: test-page-chromium test-page-firefox test-page-webkit
 test-page: test-page-chromium test-page-firefox test-page-webkit
 
 test-page-chromium: $(call built,web build)
-	node --test --test-concurrency=1 tests/web/*.test.mjs
+	node --test --test-concurrency=$(JOBS) tests/web/*.test.mjs
 
 test-page-firefox test-page-webkit: test-page-%: $(call built,web build)
-	GATECALC_ENGINE=$* node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
+	GATECALC_ENGINE=$* node --test --test-concurrency=$(JOBS) $(PAGE_ENGINE_TESTS)
 
 bench-page: web
 	node bench/page-bench.mjs build/web
