@@ -3,8 +3,8 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
-	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
+.PHONY: all deps test-deps test-set-up build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
+	build-asan build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
 	test-cli-paths package-windows package-windows-check test-window-managers
 
 all: build
@@ -13,7 +13,12 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Under make test, whose set-up (test-set-up) has run before its stages, a
+# stage does not look again.
 test-deps:
+	@$(if $(STAGED),:,scripts/install-deps --test)
+
+test-set-up:
 	@scripts/install-deps --test
 
 build: deps
@@ -37,7 +42,7 @@ run: build
 # core at once. Every stage must leave no process running
 # (scripts/no-leftovers names and ends what one leaves).
 test:
-	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps \
+	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-set-up \
 		"build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
 		| @build-web test-web @build-portable test-portable \
 		| @build test-release @build-arm64 test-arm64 \
