@@ -3,8 +3,8 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
-	build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
+.PHONY: all deps test-deps test-set-up build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
+	build-asan build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
 	test-cli-paths package-windows package-windows-check test-window-managers
 
 all: build
@@ -13,37 +13,47 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Under make test, whose set-up (test-set-up) has run before its stages, a
+# stage does not look again.
 test-deps:
+	@$(if $(STAGED),:,scripts/install-deps --test)
+
+test-set-up:
 	@scripts/install-deps --test
 
 build: deps
 	@$(CMAKE) --preset release >/dev/null
-	@$(CMAKE) --build --preset release -j $(JOBS)
+	@$(BUILD_NICE) $(CMAKE) --build --preset release -j $(JOBS)
 
 run: build
 	./build/release/src/app/gatecalc
 
-# Every stage, then what each cost (scripts/run-stages). A quoted phase holds
-# lanes ("|") that run side by side, each making its targets in turn; lanes
-# never share a build folder. The web lane starts at once and comes first,
-# which gives it the higher priority. With six cores or more the native
-# builds get lanes of their own; below that they share one, as their
-# compilers keep the cores busy anyway. What runs under
-# wine runs in a phase of its own, on a machine with nothing else to do: on a
-# loaded one wine now and then fails to start a program (ERROR_INTERNAL_ERROR
-# inside its own start-up). The release files come last: made from the tested
-# builds, used, and rebuilt from the tarball beside the page's tests in their
-# three engines.
-WIDE := $(shell [ "$(JOBS)" -ge 6 ] 2>/dev/null && echo yes)
-ifeq ($(WIDE),yes)
-NATIVE_LANES = test-release | test-asan | fuzz-smoke test-portable | test-arm64 | build-windows
-else
-NATIVE_LANES = test-release test-asan fuzz-smoke test-portable test-arm64 build-windows
-endif
+# Every stage, then what each cost (scripts/run-stages): the set-up, then one
+# phase of lanes side by side. The first lane makes the builds one after
+# another, in the order that lets the most tests start: the page and the
+# release build first, which the page tests and the release files need. Each
+# other lane waits ("@TARGET") for the builds its tests use and runs them as
+# soon as they are made, so that what waits on wine, a browser, qemu, a window
+# manager or the chroot's downloads runs beside the compilers, not after
+# them. No two lanes build in one folder; the stages that run programs under
+# wine share the windows build's prefix and keep to one lane. Under make test
+# the builds run at a lower priority than the tests (BUILD_NICE): a test's
+# time is mostly spent waiting for something, and that something then gets a
+# core at once. Every stage must leave no process running
+# (scripts/no-leftovers names and ends what one leaves).
 test:
-	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-deps "test-web | $(NATIVE_LANES)" \
-		dist "test-windows test-cli-paths dist-check test-window-managers" \
-		"test-page-chromium | test-page-firefox test-page-webkit | dist-reproducible"
+	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-set-up \
+		"build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
+		| @build-web test-web @build-portable test-portable \
+		| @build test-release @build-arm64 test-arm64 \
+		| @build-asan test-asan @test-release test-window-managers \
+		| @build-windows test-windows @build @build-web @build-portable @build-arm64 test-cli-paths @dist dist-check \
+		| @build-web @build @build-windows dist dist-reproducible \
+		| @build-web @build test-page-chromium \
+		| @build-web @build test-page-firefox test-page-webkit"
+
+# Under make test the compilers yield to the tests.
+BUILD_NICE = $(if $(STAGED),nice -n 10)
 
 # The builds a stage uses, made first; none under make test, whose earlier
 # stages have made them, so that lanes side by side never build in one folder.
@@ -57,19 +67,17 @@ check: build
 # release and asan tests run with three more jobs than JOBS, one for each.
 TEST_JOBS = $(shell echo $$(($(JOBS) + 3)))
 
-# The runs under a window manager on Xvfb wait on the window manager and read
-# where it put the window: on a machine busy with the other lanes' compiles
-# they can miss it (a window never framed, a frame read before it was drawn).
-# make test leaves them out of the lanes and runs them in the quiet phase.
+# The runs under a window manager on Xvfb: make test leaves them out of
+# test-release and test-asan and runs them for both builds in
+# test-window-managers, once both builds' other tests have run (two ctest
+# runs in one build folder would write the same files).
 WINDOW_MANAGER_TESTS = ^app\.(window_manager|folder_under|boxes_centred)
 NOT_IN_LANES = $(if $(STAGED),-E '$(WINDOW_MANAGER_TESTS)')
 
-test-release: build
+test-release: $(call built,build)
 	$(CTEST) --preset release -j $(TEST_JOBS) $(NOT_IN_LANES)
 
-test-asan: test-deps
-	@$(CMAKE) --preset asan >/dev/null
-	@$(CMAKE) --build --preset asan -j $(JOBS)
+test-asan: $(call built,build-asan)
 	$(CTEST) --preset asan -j $(TEST_JOBS) $(NOT_IN_LANES)
 
 # The window-manager runs of the release and ASan/UBSan builds.
@@ -83,9 +91,9 @@ test-window-managers: $(call built,build)
 # platforms: MPFR on this machine, arm64 under qemu-aarch64, 64-bit Windows
 # (MinGW-w64) under wine, WebAssembly (emscripten, integer arithmetic only)
 # under node.
-build-portable build-arm64 build-windows build-web: build-%: test-deps
+build-asan build-portable build-arm64 build-windows build-web: build-%: test-deps
 	@$(CMAKE) --preset $* >/dev/null
-	@$(CMAKE) --build --preset $* -j $(JOBS)
+	@$(BUILD_NICE) $(CMAKE) --build --preset $* -j $(JOBS)
 
 test-portable: build-portable
 	$(CTEST) --preset portable -j $(JOBS)
@@ -113,7 +121,7 @@ test-cli-paths: $(call built,build build-portable build-arm64 build-windows buil
 
 # A short pass of every fuzz target over the checked-in seed corpus.
 fuzz-smoke: test-deps
-	@if [ -x scripts/fuzz ]; then scripts/fuzz smoke; fi
+	@if [ -x scripts/fuzz ]; then $(BUILD_NICE) scripts/fuzz smoke; fi
 
 # Each fuzz target for a bounded time (FUZZ_SECONDS, default 60).
 fuzz: test-deps
@@ -231,16 +239,18 @@ web: build-web
 # Every page test in Chromium; the window, the include files and the case
 # table in Firefox ESR and in WebKit (MiniBrowser on an Xvfb display of its
 # own) too. Each engine has a target of its own, and they can run side by
-# side: every browser gets a folder, a port and a display of its own.
+# side: every browser gets a folder, a port and a display of its own. So do
+# the test files, JOBS of them at once: each has browsers of its own, and
+# spends most of its time waiting for them.
 PAGE_ENGINE_TESTS = tests/web/window.test.mjs tests/web/files.test.mjs tests/web/cases.test.mjs
 .PHONY: test-page-chromium test-page-firefox test-page-webkit
 test-page: test-page-chromium test-page-firefox test-page-webkit
 
 test-page-chromium: $(call built,web build)
-	node --test --test-concurrency=1 tests/web/*.test.mjs
+	node --test --test-concurrency=$(JOBS) tests/web/*.test.mjs
 
 test-page-firefox test-page-webkit: test-page-%: $(call built,web build)
-	GATECALC_ENGINE=$* node --test --test-concurrency=1 $(PAGE_ENGINE_TESTS)
+	GATECALC_ENGINE=$* node --test --test-concurrency=$(JOBS) $(PAGE_ENGINE_TESTS)
 
 bench-page: web
 	node bench/page-bench.mjs build/web
