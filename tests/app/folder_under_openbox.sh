@@ -9,7 +9,8 @@ gatecalc=$1
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # The program ends before the script does, so none is left behind.
+    [ -z "$pid" ] || ! kill "$pid" 2>/dev/null || wait "$pid" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
