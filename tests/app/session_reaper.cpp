@@ -3,7 +3,8 @@
 // instead of init's, is collected when it ends, and is ended when the command
 // has ended: SIGTERM, then SIGKILL for what is left after 5 s, each one named.
 // So none is left running, nor as a zombie of an init that collects none.
-// SIGTERM, SIGINT and SIGHUP go on to the command. Exits with its status.
+// SIGTERM, SIGINT and SIGHUP go on to the command, and so does the reaper's
+// own end. Exits with the command's status.
 //   session_reaper COMMAND [ARG...]
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -127,12 +128,16 @@ int main(int argc, char** argv)
         std::perror("session_reaper: PR_SET_CHILD_SUBREAPER");
         return 2;
     }
+    const pid_t reaper = getpid();
     const pid_t command = fork();
     if (command < 0) {
         std::perror("session_reaper: fork");
         return 2;
     }
     if (command == 0) {
+        // Killed itself (ctest's timeout), the reaper takes the command with it.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != reaper)
+            _exit(127);
         execvp(argv[1], argv + 1);
         std::perror("session_reaper: exec");
         _exit(127);

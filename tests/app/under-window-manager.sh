@@ -78,6 +78,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     sleep 0.05
 done
 
+# In the background, tagged: a signal ends the wait at once, and the session's
+# end takes the command and what it started too.
+HOME=$home env "$session_tag" "$@" &
 status=0
-HOME=$home "$@" || status=$?
+wait "$!" || status=$?
 exit "$status"
