@@ -3,8 +3,8 @@
 // instead of init's, is collected when it ends, and is ended when the command
 // has ended: SIGTERM, then SIGKILL for what is left after 5 s, each one named.
 // So none is left running, nor as a zombie of an init that collects none.
-// SIGTERM, SIGINT and SIGHUP go on to the command, and so does the reaper's
-// own end. Exits with the command's status.
+// SIGTERM, SIGINT and SIGHUP go on to the command, and so do the reaper's
+// own end and its parent's. Exits with the command's status.
 //   session_reaper COMMAND [ARG...]
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -124,8 +124,10 @@ int main(int argc, char** argv)
         std::fputs("usage: session_reaper COMMAND [ARG...]\n", stderr);
         return 2;
     }
-    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
-        std::perror("session_reaper: PR_SET_CHILD_SUBREAPER");
+    // ctest ending on a signal leaves its tests running: the reaper then ends
+    // the command as on SIGTERM.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+        std::perror("session_reaper: prctl");
         return 2;
     }
     const pid_t reaper = getpid();

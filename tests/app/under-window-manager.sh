@@ -65,7 +65,7 @@ manager_pid=$spawned
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     tries=$((tries + 1))
-    if ! session_alive "$manager_pid"; then
+    if ! session_running "$manager_pid"; then
         echo "under-window-manager: $wm ended before it announced itself on $DISPLAY:" >&2
         cat "$session_work/$wm.log" >&2
         exit 1

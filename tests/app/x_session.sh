@@ -1,9 +1,9 @@
 # Sourced by the under-*.sh scripts: a private Xvfb server and the programs
-# beside it, each started in a process group of its own and ended, with every
-# helper it started, when the script ends, however it ends. A group that does
-# not end on SIGTERM within 5 s ends on SIGKILL, and is named.
+# beside it, ended, with every helper they started, when the script ends,
+# however it ends. What does not end on SIGTERM within 5 s ends on SIGKILL,
+# and is named.
 #   session_start_xvfb WxHxD   starts Xvfb, exports DISPLAY once it answers
-#   session_spawn NAME CMD...  starts CMD in a group of its own, its output to
+#   session_spawn NAME CMD...  starts CMD in the background, its output to
 #                              $session_work/NAME.log; sets $spawned
 #   session_end                ends them all (run on exit)
 # Scratch files go in $session_work, removed at the end.
@@ -11,24 +11,24 @@
 session_work=$(mktemp -d)
 session_leaders="" # the process id of each program started, the newest first
 # Every process started here carries this in its environment, so that helpers
-# are found even where they left the group or lost their parent.
+# are found even where they started a session of their own or lost their
+# parent.
 session_tag="GATECALC_X_SESSION=$session_work"
 
 session_spawn() {
     name=$1
     shift
-    # setsid runs CMD in this very process: a background child of a shell
-    # without job control leads no group, so setsid needs no fork and the
-    # leader's process id is the group's.
-    env "$session_tag" setsid "$@" </dev/null >"$session_work/$name.log" 2>&1 &
+    # Killed outright, the script takes the program with it (parent death
+    # signal); setpriv runs it in this very process, so $! is its id.
+    env "$session_tag" setpriv --pdeathsig KILL "$@" </dev/null >"$session_work/$name.log" 2>&1 &
     spawned=$!
     session_leaders="$spawned $session_leaders"
 }
 
-# session_alive PGID: whether a process of the group is still running (a
-# zombie does not count: it only waits for its parent).
-session_alive() {
-    [ -n "$(pgrep -g "$1" -r D,R,S,T,t 2>/dev/null)" ]
+# session_running PID: whether the process started here still runs (a zombie
+# has no environment).
+session_running() {
+    grep -qsxz "$session_tag" "/proc/$1/environ"
 }
 
 # The processes of the session still running (a zombie has no environment).
@@ -77,7 +77,7 @@ trap 'exit 129' HUP
 session_start_xvfb() {
     mkfifo "$session_work/display"
     # Xvfb picks a free display number itself and writes it once it listens.
-    env "$session_tag" setsid Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$session_work/display" \
+    env "$session_tag" setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$session_work/display" \
         </dev/null >"$session_work/xvfb.log" 2>&1 &
     session_leaders="$! $session_leaders"
     display=$(timeout 20 head -n 1 "$session_work/display") && [ -n "$display" ] || {
