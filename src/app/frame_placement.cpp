@@ -1,7 +1,9 @@
 #include "frame_placement.h"
 
+#include "frame_extents_watch.h"
 #include "frame_request.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -20,14 +22,11 @@ void FramePlacement::Place()
 {
     const QWindow* handle = window_.windowHandle();
     if (!placed_ && handle != nullptr) {
-        if (const std::optional<QMargins> announced = RequestFrameExtents(*handle)) {
-            frame_ = *announced;
-        } else {
-            // Platforms other than X11 know their frame from the start; an X11
-            // window manager that cannot tell in advance is waited for.
-            frame_ = handle->frameMargins();
-            QMetaObject::invokeMethod(this, &FramePlacement::PlaceWhenFramed, Qt::QueuedConnection);
-        }
+        // Platforms other than X11 know their frame from the start.
+        frame_ = RequestFrameExtents(*handle).value_or(handle->frameMargins());
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            new FrameExtentsWatch(
+                *handle, [this] { PlaceForNewFrame(); }, this);
     }
     placed_ = true;
     PlaceFor(window_.size());
@@ -39,12 +38,12 @@ void FramePlacement::Resize(QSize inside)
         PlaceFor(inside);
 }
 
-void FramePlacement::PlaceWhenFramed()
+void FramePlacement::PlaceForNewFrame()
 {
     const QWindow* handle = window_.windowHandle();
-    if (handle == nullptr || !window_.isVisible())
+    if (handle == nullptr || !window_.isVisible() || window_.windowState() != Qt::WindowNoState)
         return;
-    const std::optional<QMargins> drawn = AwaitFrameExtents(*handle);
+    const std::optional<QMargins> drawn = ReadFrameExtents(*handle);
     if (drawn && *drawn != frame_) {
         frame_ = *drawn;
         PlaceFor(window_.size());

@@ -21,9 +21,10 @@ namespace gatecalc {
 // where it belongs, its position given as the user's (USPosition) with static
 // gravity: the window manager keeps the inside there and draws the frame
 // around it. A window manager that cannot tell in advance is waited for once
-// the window is mapped, and the window is placed again for its frame. On a
-// screen without a window manager the frame stays empty and the first
-// placement stands.
+// the window is mapped: whenever the window manager sets or changes the
+// frame, the window is placed again for it, unless it is maximised, minimised
+// or full screen. On a screen without a window manager the frame stays empty
+// and the first placement stands.
 class FramePlacement : public QObject {
 public:
     enum class Area { Screen, AvailableArea };
@@ -38,7 +39,7 @@ public:
     void Resize(QSize inside);
 
 private:
-    void PlaceWhenFramed();
+    void PlaceForNewFrame();
     void PlaceFor(QSize inside);
 
     QWidget& window_;

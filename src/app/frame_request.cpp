@@ -20,8 +20,9 @@ namespace gatecalc {
 
 namespace {
 
-// A window manager that says it answers does so at once; this bounds the wait
-// for one that says so and does not.
+// A window manager that says it answers does so at once; this bounds how long
+// the window waits before it is mapped. An answer that comes later still
+// places the window: FramePlacement watches the frame while it is shown.
 constexpr std::chrono::milliseconds kPatience{1000};
 
 struct FreeDeleter {
@@ -94,8 +95,8 @@ QMargins ToLogical(const QMargins& device, qreal ratio)
     return {logical(device.left()), logical(device.top()), logical(device.right()), logical(device.bottom())};
 }
 
-// Reads the frame the window manager gives the window, waiting for it where
-// it is not set yet; with `ask`, asks for it first.
+// With `ask`, asks for the frame the window manager would give the window
+// and waits for the answer; without, reads the frame it has set.
 std::optional<QMargins> FrameExtents(const QWindow& window, bool ask)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -113,14 +114,13 @@ std::optional<QMargins> FrameExtents(const QWindow& window, bool ask)
     const xcb_window_t root = geometry->root;
     const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    // Without a window manager that sets the frame there is nothing to wait for.
-    if (!RootSupports(c, root, Atom(c, "_NET_SUPPORTED"), ask ? request : extents))
-        return std::nullopt;
-
-    // Listen before reading or asking, so the answer cannot slip past.
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, target, XCB_CW_EVENT_MASK, &mask);
     if (ask) {
+        // Without a window manager that answers there is nothing to wait for.
+        if (!RootSupports(c, root, Atom(c, "_NET_SUPPORTED"), request))
+            return std::nullopt;
+        // Listen before asking, so the answer cannot slip past.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, target, XCB_CW_EVENT_MASK, &mask);
         xcb_client_message_event_t message;
         std::memset(&message, 0, sizeof message);
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -130,11 +130,9 @@ std::optional<QMargins> FrameExtents(const QWindow& window, bool ask)
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
             reinterpret_cast<const char*>(&message));
         xcb_flush(c);
-    } else if (const std::optional<QMargins> set = ReadExtents(c, target, extents)) {
-        return ToLogical(*set, window.devicePixelRatio());
+        if (!WaitForProperty(c, target, extents))
+            return std::nullopt;
     }
-    if (!WaitForProperty(c, target, extents))
-        return std::nullopt;
     const std::optional<QMargins> device = ReadExtents(c, target, extents);
     if (!device)
         return std::nullopt;
@@ -148,7 +146,7 @@ std::optional<QMargins> RequestFrameExtents(const QWindow& window)
     return FrameExtents(window, true);
 }
 
-std::optional<QMargins> AwaitFrameExtents(const QWindow& window)
+std::optional<QMargins> ReadFrameExtents(const QWindow& window)
 {
     return FrameExtents(window, false);
 }

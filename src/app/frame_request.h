@@ -14,10 +14,11 @@ namespace gatecalc {
 // manager answers. The window must have its native window already.
 
 // Asks for the frame of a window that is not mapped yet
-// (_NET_REQUEST_FRAME_EXTENTS), where the window manager offers that.
+// (_NET_REQUEST_FRAME_EXTENTS), where the window manager offers that, and
+// waits for the answer a short bounded time; nothing where none comes.
 std::optional<QMargins> RequestFrameExtents(const QWindow& window);
 
-// The frame of a mapped window, once the window manager has framed it.
-std::optional<QMargins> AwaitFrameExtents(const QWindow& window);
+// The frame the window manager has set on the window now, if any.
+std::optional<QMargins> ReadFrameExtents(const QWindow& window);
 
 } // namespace gatecalc

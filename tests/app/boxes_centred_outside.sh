@@ -15,10 +15,12 @@ tolerance=2
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # The program ends before the script does, so none is left behind.
+    [ -z "$pid" ] || ! kill "$pid" 2>/dev/null || wait "$pid" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/x_windows.sh"
 failures=0
 worst=0
 
@@ -55,17 +57,10 @@ framed() {
     done
 }
 
-# the_box: polls for the box, a window of the program other than the main
-# window, captioned with the program's title (at most 20 s).
+# the_box: the box, a window of the program other than the main window,
+# captioned with the program's title.
 the_box() {
-    tries=0
-    until found=$(xdotool search --onlyvisible --pid "$pid" --name '^gatecalc$' | grep -vx "$window" | head -n 1) &&
-        [ -n "$found" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 400 ] || return 1
-        sleep 0.05
-    done
-    echo "$found"
+    find_window "$window" --onlyvisible --pid "$pid" --name '^gatecalc$'
 }
 
 # activate ID: asks the window manager to give the window the focus and waits
@@ -108,8 +103,8 @@ while [ "$run" -le "$runs" ]; do
     (cd "$folder" && exec "$gatecalc") &
     pid=$!
 
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "$title" | head -n 1)
-    [ -n "$window" ] && framed "$window" || { fail "the window was never framed"; break; }
+    window=$(find_window "" --onlyvisible --pid "$pid" --name "$title") || { fail "the window was never shown"; break; }
+    framed "$window" || { fail "the window was never framed"; break; }
     set -- $(outer "$window")
     width=$3
     height=$4

@@ -9,23 +9,25 @@ gatecalc=$1
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # The program ends before the script does, so none is left behind.
+    [ -z "$pid" ] || ! kill "$pid" 2>/dev/null || wait "$pid" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/x_windows.sh"
 mkdir "$work/started-here" "$work/firmware folder"
 
 cd "$work/started-here"
 "$gatecalc" "$work/firmware folder" &
 pid=$!
 
-# xdotool --sync waits until the window exists.
-window=$(xdotool search --sync --name '^Molvarit Calculator for LED and LCD Projects$' | head -n 1)
+window=$(find_window "" --name '^Molvarit Calculator for LED and LCD Projects$') ||
+    { echo "folder_under_openbox: the window was never shown" >&2; exit 1; }
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers alt+c
 # The completion box, captioned with the program's title, opens once the
 # files are written.
-box=$(xdotool search --sync --name '^gatecalc$' | head -n 1)
+box=$(find_window "$window" --name '^gatecalc$') || { echo "folder_under_openbox: no box was shown" >&2; exit 1; }
 xdotool windowactivate --sync "$box"
 xdotool key --clearmodifiers Return
 xdotool windowactivate --sync "$window"
