@@ -8,8 +8,9 @@
 #include "require.h"
 
 #include "cli_options.h"
-#include "formula_option.h"
 #include "gate_check.h"
+#include "loop_formula.h"
+#include "own_formula.h"
 #include "processor_directive.h"
 #include "project.h"
 
@@ -88,6 +89,61 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
+// A formula the reader took: its kind's prefix, then the values, and the
+// cycles a turn after a '/', each the number its digits stand for; the
+// fields the text leaves out keep the projects' values; its largest count
+// fits 32 bits, and its shortest text reads back as the same formula.
+void CheckFormulaText(std::string_view text, const LoopFormula& read)
+{
+    const bool led = read.Kind == FormulaKind::Led;
+    const std::string_view prefix = led ? "led:" : "lcd";
+    Require(text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix),
+        "a formula starts with its kind");
+    std::string_view rest = text.substr(prefix.size());
+    if (!led && !rest.empty()) {
+        Require(rest.front() == ':', "the LCD kind's values follow a ':'");
+        rest.remove_prefix(1);
+    }
+    const LoopFormula standard = led ? LedLoopFormula(read.Led) : LcdLoopFormula();
+    const std::array<std::int32_t, 5> values = led
+        ? std::array{read.Led.OuterFactor, read.Led.MiddleFactor, read.Led.InnerOffset, read.Led.MiddleOffset,
+            read.Led.OuterOffset}
+        : std::array{read.Lcd.InnerOffset, read.Lcd.MiddleOffset, read.Lcd.OuterOffset, 0, 0};
+    const std::array<std::int32_t, 3> turns
+        = led ? std::array{read.Turns.T1, read.Turns.T2, read.Turns.T3} : std::array{read.Turns.T1, read.Turns.T4, 0};
+    const std::size_t valueCount = led ? 5 : 3;
+    const std::size_t turnCount = led ? 3 : 2;
+    const std::size_t slash = rest.find('/');
+    if (rest.empty())
+        Require(!led && read == standard, "\"lcd\" alone is the LCD projects' formula");
+    else {
+        const std::vector<std::string_view> parts = Split(rest.substr(0, slash), ',');
+        Require(parts.size() == valueCount, "a formula has its kind's number of values");
+        for (std::size_t i = 0; i < valueCount; ++i) {
+            Require(AllDigits(parts[i]) && InRange(parts[i], led && i < 2 ? 1 : 0, kInt32Max),
+                "a value is digits for a number from its least to 2147483647");
+            Require(static_cast<std::uint64_t>(values.at(i)) == *DecimalValue(parts[i]),
+                "a value is the number its digits stand for");
+        }
+    }
+    if (slash == std::string_view::npos) {
+        Require(read.Turns == standard.Turns, "without a '/' the loops take the projects' cycles a turn");
+    } else {
+        const std::vector<std::string_view> parts = Split(rest.substr(slash + 1), ',');
+        Require(parts.size() == turnCount, "a formula has a cycles a turn for each of its kind's loops");
+        for (std::size_t i = 0; i < turnCount; ++i)
+            Require(AllDigits(parts[i]) && InRange(parts[i], 1, kInt32Max)
+                    && static_cast<std::uint64_t>(turns.at(i)) == *DecimalValue(parts[i]),
+                "a cycles a turn is the number from 1 its digits stand for");
+    }
+    const std::optional<std::uint64_t> largest = LargestLoopFormulaCount(read);
+    Require(largest && *largest <= std::numeric_limits<std::uint32_t>::max(),
+        "an accepted formula's largest count fits 32 bits");
+    const auto again = ParseLoopFormula(LoopFormulaArgument(read));
+    Require(std::holds_alternative<LoopFormula>(again) && std::get<LoopFormula>(again) == read,
+        "a formula's shortest text reads back as the same formula");
+}
+
 // The readers of --project, --cycles-per-mhz and --formula on one text.
 void CheckNumberReaders(std::string_view text)
 {
@@ -109,27 +165,12 @@ void CheckNumberReaders(std::string_view text)
         Require(static_cast<std::uint64_t>(std::get<std::int32_t>(cycles)) == *DecimalValue(text),
             "cycles per MHz are the number their digits stand for");
 
-    const auto formula = ParseFormulaText(text);
+    const auto formula = ParseLoopFormula(text);
     if (const auto* error = std::get_if<std::string>(&formula)) {
         Require(!error->empty(), "a refused formula says why");
         return;
     }
-    const FormulaText& read = std::get<FormulaText>(formula);
-    if (read.Kind == FormulaKind::Lcd) {
-        Require(SameIgnoringCase(text, "lcd"), "the LCD formula is \"lcd\" in any letter case");
-        return;
-    }
-    Require(text.size() > 4 && SameIgnoringCase(text.substr(0, 4), "led:"), "an LED formula starts \"led:\"");
-    const std::vector<std::string_view> parts = Split(text.substr(4), ',');
-    const std::array<std::int32_t, 5> values{
-        read.Led.OuterFactor, read.Led.MiddleFactor, read.Led.InnerOffset, read.Led.MiddleOffset, read.Led.OuterOffset};
-    Require(parts.size() == values.size(), "an LED formula has five numbers");
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Require(AllDigits(parts[i]) && InRange(parts[i], i < 2 ? 1 : 0, kInt32Max),
-            "a coefficient is digits for a number from its least to 2147483647");
-        Require(static_cast<std::uint64_t>(values.at(i)) == *DecimalValue(parts[i]),
-            "a coefficient is the number its digits stand for");
-    }
+    CheckFormulaText(text, std::get<LoopFormula>(formula));
 }
 
 // The options' plain spelling: every value inline after '=', so that no value
@@ -138,11 +179,7 @@ std::vector<std::string> Spelled(const CliOptions& options)
 {
     std::vector<std::string> args;
     if (options.Formula) {
-        const LedCoefficients& c = options.Formula->Led;
-        args.push_back(options.Formula->Kind == FormulaKind::Lcd ? std::string("--formula=lcd")
-                                                                 : "--formula=led:" + std::to_string(c.OuterFactor)
-                    + "," + std::to_string(c.MiddleFactor) + "," + std::to_string(c.InnerOffset) + ","
-                    + std::to_string(c.MiddleOffset) + "," + std::to_string(c.OuterOffset));
+        args.push_back("--formula=" + LoopFormulaArgument(options.Formula->Formula));
         args.push_back("--cycles-per-mhz=" + std::to_string(options.Formula->CyclesPerMHz));
     } else {
         args.push_back("--project=" + std::to_string(options.Row));
@@ -161,6 +198,15 @@ std::vector<std::string> Spelled(const CliOptions& options)
             args.push_back("--gate=" + gate.from + ":" + gate.to);
         if (!options.Verify->Processor.empty())
             args.push_back("--processor=" + options.Verify->Processor);
+        if (options.Verify->Hex)
+            args.push_back("--hex=" + options.Verify->Hex->string());
+    }
+    if (options.Measure) {
+        args.push_back("--measure=" + options.Measure->Firmware.string());
+        for (const GateLabels& gate : options.Measure->Gates)
+            args.push_back("--gate=" + gate.from + ":" + gate.to);
+        if (!options.Measure->Processor.empty())
+            args.push_back("--processor=" + options.Measure->Processor);
     }
     return args;
 }
@@ -170,22 +216,26 @@ bool SameOptions(const CliOptions& a, const CliOptions& b)
     const auto sameFormula = [](const std::optional<OwnFormula>& x, const std::optional<OwnFormula>& y) {
         if (!x || !y)
             return !x && !y;
-        const auto led = [](const LedCoefficients& c) {
-            return std::array{c.OuterFactor, c.MiddleFactor, c.InnerOffset, c.MiddleOffset, c.OuterOffset};
-        };
-        return x->Kind == y->Kind && x->CyclesPerMHz == y->CyclesPerMHz
-            && (x->Kind == FormulaKind::Lcd || led(x->Led) == led(y->Led));
+        return x->Formula == y->Formula && x->CyclesPerMHz == y->CyclesPerMHz;
     };
-    const auto sameVerify = [](const std::optional<VerifyOptions>& x, const std::optional<VerifyOptions>& y) {
+    const auto sameGates = [](const std::vector<GateLabels>& x, const std::vector<GateLabels>& y) {
+        return std::ranges::equal(
+            x, y, [](const GateLabels& g, const GateLabels& h) { return g.from == h.from && g.to == h.to; });
+    };
+    const auto sameVerify = [&](const std::optional<VerifyOptions>& x, const std::optional<VerifyOptions>& y) {
         if (!x || !y)
             return !x && !y;
-        return x->Firmware == y->Firmware && x->Processor == y->Processor
-            && std::ranges::equal(x->Gates, y->Gates,
-                [](const GateLabels& g, const GateLabels& h) { return g.from == h.from && g.to == h.to; });
+        return x->Firmware == y->Firmware && x->Processor == y->Processor && x->Hex == y->Hex
+            && sameGates(x->Gates, y->Gates);
+    };
+    const auto sameMeasure = [&](const std::optional<MeasureOptions>& x, const std::optional<MeasureOptions>& y) {
+        if (!x || !y)
+            return !x && !y;
+        return x->Firmware == y->Firmware && x->Processor == y->Processor && sameGates(x->Gates, y->Gates);
     };
     return a.Command == b.Command && a.Row == b.Row && a.Fields == b.Fields && a.Directory == b.Directory
         && a.Json == b.Json && a.Explain == b.Explain && sameFormula(a.Formula, b.Formula)
-        && sameVerify(a.Verify, b.Verify);
+        && sameVerify(a.Verify, b.Verify) && sameMeasure(a.Measure, b.Measure);
 }
 
 void CheckOptions(const CliOptions& options, std::size_t argCount)
@@ -197,7 +247,7 @@ void CheckOptions(const CliOptions& options, std::size_t argCount)
     Require(options.Row >= 0 && options.Row < kRowCount, "the row is one of the twelve");
     Require(!(options.Json && options.Explain), "--json and --explain exclude each other");
     if (options.Formula) {
-        Require(options.Row == StandInRow(options.Formula->Kind), "an own formula runs as its stand-in row");
+        Require(options.Row == StandInRow(options.Formula->Formula.Kind), "an own formula runs as its stand-in row");
         Require(options.Formula->CyclesPerMHz >= 1, "an own formula has its cycles per MHz");
     }
     if (options.Verify) {
@@ -207,6 +257,11 @@ void CheckOptions(const CliOptions& options, std::size_t argCount)
             Require(IsPlainLabel(gate.from) && IsPlainLabel(gate.to), "a gate joins two plain labels");
         Require(options.Verify->Processor.empty() || IsProcessorName(options.Verify->Processor),
             "a processor is letters and digits");
+    }
+    if (options.Measure) {
+        Require(!options.Verify && !options.Directory && !options.Explain, "--measure runs alone and writes no file");
+        Require(!options.Measure->Firmware.empty(), "--measure names a firmware");
+        Require(options.Measure->Gates.size() <= (IsVhfUhfRow(options.Row) ? 2U : 1U), "a gate for each pass at most");
     }
 
     std::vector<std::string> spelled = Spelled(options);
