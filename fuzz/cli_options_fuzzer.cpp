@@ -192,22 +192,21 @@ std::vector<std::string> Spelled(const CliOptions& options)
         args.emplace_back("--json");
     if (options.Explain)
         args.emplace_back("--explain");
-    if (options.Verify) {
-        args.push_back("--verify=" + options.Verify->Firmware.string());
-        for (const GateLabels& gate : options.Verify->Gates)
+    // --verify and --measure name a firmware, its gates and its processor alike.
+    const auto spellFirmware = [&args](std::string_view option, const auto& firmware) {
+        args.push_back(std::string(option) + "=" + firmware.Firmware.string());
+        for (const GateLabels& gate : firmware.Gates)
             args.push_back("--gate=" + gate.from + ":" + gate.to);
-        if (!options.Verify->Processor.empty())
-            args.push_back("--processor=" + options.Verify->Processor);
+        if (!firmware.Processor.empty())
+            args.push_back("--processor=" + firmware.Processor);
+    };
+    if (options.Verify) {
+        spellFirmware("--verify", *options.Verify);
         if (options.Verify->Hex)
             args.push_back("--hex=" + options.Verify->Hex->string());
     }
-    if (options.Measure) {
-        args.push_back("--measure=" + options.Measure->Firmware.string());
-        for (const GateLabels& gate : options.Measure->Gates)
-            args.push_back("--gate=" + gate.from + ":" + gate.to);
-        if (!options.Measure->Processor.empty())
-            args.push_back("--processor=" + options.Measure->Processor);
-    }
+    if (options.Measure)
+        spellFirmware("--measure", *options.Measure);
     return args;
 }
 
