@@ -39,9 +39,9 @@ run: build
 # wine share the windows build's prefix and keep to one lane. Under make test
 # the builds run at a lower priority than the tests (BUILD_NICE): a test's
 # time is mostly spent waiting for something, and that something then gets a
-# core at once. The window-manager runs wait until the last build is made:
-# under openbox a box can still, rarely, be placed for a frame other than the
-# one it ends up with, and a loaded machine makes that likelier. Every stage
+# core at once. The window-manager runs come last, on their own: under a
+# loaded machine a box can still, rarely, be placed for a frame other than
+# the one it ends up with, or be read before it is on screen. Every stage
 # must leave no process running (scripts/no-leftovers names and ends what one
 # leaves).
 test:
@@ -49,11 +49,12 @@ test:
 		"build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
 		| @build-web test-web @build-portable test-portable \
 		| @build test-release @build-arm64 test-arm64 \
-		| @build-asan test-asan @test-release @fuzz-smoke test-window-managers \
+		| @build-asan test-asan \
 		| @build-windows test-windows @build @build-web @build-portable @build-arm64 test-cli-paths @dist dist-check \
 		| @build-web @build @build-windows dist dist-reproducible \
 		| @build-web @build test-page-chromium \
-		| @build-web @build test-page-firefox test-page-webkit"
+		| @build-web @build test-page-firefox test-page-webkit" \
+		test-window-managers
 
 # Under make test the compilers yield to the tests.
 BUILD_NICE = $(if $(STAGED),nice -n 10)
