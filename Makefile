@@ -179,7 +179,7 @@ package-windows-check: package-windows build
 # here differs from the one that made the published files, and holds each
 # file made against FILE's checksums ("identical" or "differs"), failing on
 # a difference.
-.PHONY: dist dist-check dist-reproducible release
+.PHONY: dist dist-check dist-chroot dist-reproducible release
 dist:
 	JOBS=$(JOBS) BUILDINFO=$(BUILDINFO) scripts/dist build/dist
 
@@ -222,9 +222,17 @@ release: $(call built,dist)
 # failure; the clean record and this machine's agree on the versions of the
 # packages both name. The chroot goes, and its mounts with it, also when a
 # step fails. Adds diffoscope and mmdebstrap (install-deps --dist-compare).
-dist-reproducible: $(call built,dist)
-	JOBS=$(JOBS) scripts/check-reproducible build/dist
+# The fresh chroot is made by dist-chroot, which needs no tarball: under
+# make test it can be made beside the builds, not after them (where no
+# dist-chroot has made it, dist-reproducible makes it).
+dist-reproducible: $(call built,dist dist-chroot)
+	JOBS=$(JOBS) scripts/check-reproducible --chroot $(DIST_CHROOT) build/dist
 	tests/release/chroot-cleanup.sh
+
+DIST_CHROOT = build/chroot
+dist-chroot:
+	@scripts/install-deps --dist-compare
+	scripts/rebuild-in-chroot --elsewhere --make $(DIST_CHROOT)
 
 # The page: build/web/gatecalc.html (the core in WebAssembly, with fflate
 # from npm inlined; in an unpacked tarball fetched as the lock file pins it,

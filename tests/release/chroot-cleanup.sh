@@ -59,3 +59,30 @@ for case in mmdebstrap-fails build-fails interrupted; do
     [ -z "$left" ] || { cat "$work/$case.log" >&2; fail "$case: the chroot is left: $left"; }
     echo "chroot-cleanup: $case: status $status, no mount and no chroot left"
 done
+
+# A chroot made ahead by --make stays, with its stamp and no mount; the
+# rebuild given it uses it (mmdebstrap does not run again: here it would
+# fail) and removes both when its build fails. A folder that --make did not
+# make is refused and left as it was.
+stand_ins build-fails
+made=$work/parent-made/chroot
+PATH=$work/bin-build-fails:$PATH "$root/scripts/rebuild-in-chroot" --make "$made" >"$work/make.log" 2>&1 ||
+    { cat "$work/make.log" >&2; fail "--make failed"; }
+[ -d "$made/etc" ] && [ "$(cat "$made.made")" = elsewhere=0 ] || fail "--make left no chroot and stamp"
+! grep -qF "$made/" /proc/self/mounts || fail "--make left mounts in the chroot"
+status=0
+PATH=$work/bin-mmdebstrap-fails:$PATH "$root/scripts/rebuild-in-chroot" --chroot "$made" "$work/dist" "$work/out-made" \
+    >"$work/made.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || { cat "$work/made.log" >&2; fail "the rebuild in the made chroot succeeded"; }
+grep -q "^rebuild-in-chroot: make dist BUILDINFO=" "$work/made.log" ||
+    { cat "$work/made.log" >&2; fail "the rebuild did not use the chroot made by --make"; }
+! grep -qF "$made/" /proc/self/mounts || fail "mounts are left in the made chroot"
+left=$(ls -A "$work/parent-made")
+[ -z "$left" ] || { cat "$work/made.log" >&2; fail "the made chroot is left: $left"; }
+mkdir -p "$work/theirs/keep"
+status=0
+PATH=$work/bin-build-fails:$PATH "$root/scripts/rebuild-in-chroot" --chroot "$work/theirs" "$work/dist" "$work/out-theirs" \
+    >"$work/theirs.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] && grep -q "was not made by" "$work/theirs.log" || { cat "$work/theirs.log" >&2; fail "a folder of another's was used"; }
+[ -d "$work/theirs/keep" ] || fail "a folder of another's was touched"
+echo "chroot-cleanup: a chroot made by --make is used once and goes; a folder of another's is refused"
