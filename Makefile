@@ -39,22 +39,21 @@ run: build
 # wine share the windows build's prefix and keep to one lane. Under make test
 # the builds run at a lower priority than the tests (BUILD_NICE): a test's
 # time is mostly spent waiting for something, and that something then gets a
-# core at once. The window-manager runs come last, on their own: under a
-# loaded machine a box can still, rarely, be placed for a frame other than
-# the one it ends up with, or be read before it is on screen. Every stage
-# must leave no process running (scripts/no-leftovers names and ends what one
-# leaves).
+# core at once. The window-manager runs use the release and asan build
+# folders, so they wait for both builds' other tests (two ctest runs in one
+# folder would write the same files). The chroot of the rebuild needs no
+# tarball and is made while the compilers run. Every stage must leave no
+# process running (scripts/no-leftovers names and ends what one leaves).
 test:
 	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-set-up \
 		"build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
 		| @build-web test-web @build-portable test-portable \
 		| @build test-release @build-arm64 test-arm64 \
-		| @build-asan test-asan \
+		| @build-asan test-asan @test-release test-window-managers \
 		| @build-windows test-windows @build @build-web @build-portable @build-arm64 test-cli-paths @dist dist-check \
-		| @build-web @build @build-windows dist dist-reproducible \
+		| dist-chroot @build-web @build @build-windows dist dist-reproducible \
 		| @build-web @build test-page-chromium \
-		| @build-web @build test-page-firefox test-page-webkit" \
-		test-window-managers
+		| @build-web @build test-page-firefox test-page-webkit"
 
 # Under make test the compilers yield to the tests.
 BUILD_NICE = $(if $(STAGED),nice -n 10)
