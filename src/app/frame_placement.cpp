@@ -63,7 +63,14 @@ void FramePlacement::PlaceFor(QSize inside)
     // The inside is placed, not the frame: move() and resize() would start
     // from the position Qt last heard of, which can be one from before the
     // window manager framed the window.
-    window_.setGeometry(QRect(corner + QPoint(frame_.left(), frame_.top()), inside));
+    const QRect placed(corner + QPoint(frame_.left(), frame_.top()), inside);
+    window_.setGeometry(placed);
+    // The widget passes on only what differs from what it believes, and a
+    // dialog Qt centred itself can already be there: the window is given the
+    // place too, so it is mapped with a position of its own (USPosition), not
+    // one left to the window manager, which put such a box in the corner.
+    if (QWindow* handle = window_.windowHandle())
+        handle->setGeometry(placed);
 }
 
 } // namespace gatecalc

@@ -89,6 +89,19 @@ bool WaitForProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t proper
     }
 }
 
+// Makes sure the server has every request Qt has made on its own connection
+// so far, its window's properties among them, which may still wait in Qt's
+// buffer: a round trip there.
+void SyncApplicationConnection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return;
+    xcb_connection_t* application = x11->connection();
+    const Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(application, xcb_get_input_focus(application), nullptr));
+}
+
 QMargins ToLogical(const QMargins& device, qreal ratio)
 {
     const auto logical = [ratio](int value) { return static_cast<int>(std::lround(value / ratio)); };
@@ -121,6 +134,10 @@ std::optional<QMargins> FrameExtents(const QWindow& window, bool ask)
         // Listen before asking, so the answer cannot slip past.
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, target, XCB_CW_EVENT_MASK, &mask);
+        // The window manager frames the window as its properties stand when
+        // the request comes: one of fixed size (its size hints) gets no
+        // resize handle. Qt may not have sent the hints it just set yet.
+        SyncApplicationConnection();
         xcb_client_message_event_t message;
         std::memset(&message, 0, sizeof message);
         message.response_type = XCB_CLIENT_MESSAGE;

@@ -73,8 +73,9 @@ private:
             label->setFixedWidth(room);
         }
 
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The box keeps its fixed size until the new one is set: lifted for a
+        // moment, it would tell the window manager the box can be resized,
+        // which under openbox gives it a resize handle and a taller frame.
         layout()->activate();
         const int boxWidth = layout()->totalMinimumSize().width();
         const int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace gatecalc {
 namespace {
@@ -39,6 +40,7 @@ struct SeenBox {
     bool textFits = false; // every line of the label fits inside it
     bool wraps = false; // some line was wrapped
     bool onScreen = false; // the box with its frame lies inside the work area
+    std::string where; // the box as read, for a failure's message
 };
 
 // Lays the label's text out as the label does and tells whether every line
@@ -93,8 +95,9 @@ SeenBox ShowAndPress(const std::function<void()>& show, Qt::Key key)
         // the X server has it). Offscreen there is no frame.
         const QWindow* handle = box->windowHandle();
         const QRect area = box->screen()->availableGeometry();
+        bool settled = true;
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            [[maybe_unused]] const bool settled = QTest::qWaitFor([handle, area] {
+            settled = QTest::qWaitFor([handle, area] {
                 const QPoint off = handle->frameGeometry().center() - area.center();
                 return !handle->frameMargins().isNull() && std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
             });
@@ -102,6 +105,20 @@ SeenBox ShowAndPress(const std::function<void()>& show, Qt::Key key)
         const QRect outer = handle->frameGeometry();
         seen.offCentre = outer.center() - box->screen()->availableGeometry().center();
         seen.onScreen = box->screen()->availableGeometry().contains(outer);
+        const QMargins frame = handle->frameMargins();
+        seen.where = QStringLiteral("frame %1,%2 %3x%4 (margins %5 %6 %7 %8) in %9x%10%11")
+                         .arg(outer.x())
+                         .arg(outer.y())
+                         .arg(outer.width())
+                         .arg(outer.height())
+                         .arg(frame.left())
+                         .arg(frame.top())
+                         .arg(frame.right())
+                         .arg(frame.bottom())
+                         .arg(area.width())
+                         .arg(area.height())
+                         .arg(settled ? QString() : QStringLiteral(", read before it settled centred"))
+                         .toStdString();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen.shownText = label->text();
             CheckTextFits(*label, seen);
@@ -118,8 +135,8 @@ SeenBox ShowAndPress(const std::function<void()>& show, Qt::Key key)
 
 void ExpectCentred(const SeenBox& seen)
 {
-    EXPECT_LE(std::abs(seen.offCentre.x()), 1);
-    EXPECT_LE(std::abs(seen.offCentre.y()), 1);
+    EXPECT_LE(std::abs(seen.offCentre.x()), 1) << seen.where;
+    EXPECT_LE(std::abs(seen.offCentre.y()), 1) << seen.where;
 }
 
 TEST(MessageBox, PlainBoxShowsTheTextAsTypedWithoutIcon)
@@ -188,7 +205,7 @@ TEST(MessageBox, LinesThatFitTheScreenAreNotWrapped)
     EXPECT_EQ(seen.shownText, text);
     EXPECT_TRUE(seen.textFits);
     EXPECT_FALSE(seen.wraps);
-    EXPECT_TRUE(seen.onScreen);
+    EXPECT_TRUE(seen.onScreen) << seen.where;
 }
 
 // A predivider of 600 digits makes a failure text with one word far wider
@@ -216,7 +233,7 @@ TEST(MessageBox, FailureTextWiderThanTheScreenIsShownWholeAndWrapped)
     EXPECT_EQ(shown.remove(QChar(0x200B)), expected);
     EXPECT_TRUE(seen.wraps);
     EXPECT_TRUE(seen.textFits);
-    EXPECT_TRUE(seen.onScreen);
+    EXPECT_TRUE(seen.onScreen) << seen.where;
     EXPECT_TRUE(seen.closedByKey);
 }
 

@@ -2,6 +2,7 @@
 // Xvfb and openbox): the frame counts in the outer size and in the centring,
 // the border cannot hide a control, and the window shows the project's icon.
 #include "form_fixture.h"
+#include "frame_request.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,11 +14,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace gatecalc {
 namespace {
@@ -158,6 +161,33 @@ TEST_F(WindowManagerTest, MessageBoxWithItsFrameIsCentred)
     EXPECT_TRUE(framed);
     EXPECT_TRUE(centred) << seenFrame.x() << "," << seenFrame.y() << " " << seenFrame.width() << "x"
                          << seenFrame.height();
+}
+
+// The window manager frames a window as its properties stand when it is
+// asked: one of fixed size gets no resize handle. Asked at once after its size
+// was fixed, before Qt has had a chance to send anything, the frame is the one
+// the window gets when it is shown.
+TEST(FrameRequest, FrameAskedForIsTheOneTheWindowGets)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through under-openbox.sh";
+    for (const bool fixed : {true, false}) {
+        QWidget window;
+        window.resize(300, 100);
+        window.winId(); // the native window, not mapped
+        QCoreApplication::processEvents(); // Qt has sent all it had so far
+        if (fixed)
+            window.setFixedSize(300, 100);
+        else
+            window.setMinimumSize(200, 50);
+        const std::optional<QMargins> asked = RequestFrameExtents(*window.windowHandle());
+        ASSERT_TRUE(asked) << "no answer from the window manager";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowHandle()->isExposed(); }, kPatience));
+        const std::optional<QMargins> drawn = ReadFrameExtents(*window.windowHandle());
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(*asked, *drawn) << (fixed ? "fixed" : "resizable") << ": asked bottom " << asked->bottom()
+                                  << ", drawn bottom " << drawn->bottom();
+    }
 }
 
 } // namespace
