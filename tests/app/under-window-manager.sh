@@ -68,6 +68,7 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     if ! session_running "$manager_pid"; then
         echo "under-window-manager: $wm ended before it announced itself on $DISPLAY:" >&2
         cat "$session_work/$wm.log" >&2
+        session_report_xvfb
         exit 1
     fi
     if [ "$tries" -gt 400 ]; then

@@ -74,11 +74,23 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
 
+# session_report_xvfb: whether the session's Xvfb still runs, and its output,
+# on standard error (for a client that could not open the display).
+session_report_xvfb() {
+    if session_running "$session_xvfb"; then
+        echo "x_session: Xvfb on $DISPLAY still runs; its output:" >&2
+    else
+        echo "x_session: Xvfb on $DISPLAY has ended; its output:" >&2
+    fi
+    cat "$session_work/xvfb.log" >&2
+}
+
 session_start_xvfb() {
     mkfifo "$session_work/display"
     # Xvfb picks a free display number itself and writes it once it listens.
     env "$session_tag" setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$session_work/display" \
         </dev/null >"$session_work/xvfb.log" 2>&1 &
+    session_xvfb=$!
     session_leaders="$! $session_leaders"
     display=$(timeout 20 head -n 1 "$session_work/display") && [ -n "$display" ] || {
         echo "x_session: Xvfb gave no display number within 20 s:" >&2
