@@ -4,20 +4,18 @@
 # SIGTERM, one handed to a parent outside the command's tree that carries its
 # mark. Each must be named and ended, and the run must fail; a command that
 # leaves nothing keeps its own exit status, and someone else's process that
-# runs beside it is neither named nor ended. The cases run side by side: most
-# of their time is no-leftovers waiting for what a case left to end, and
-# each case's processes are someone else's to the others.
+# runs beside it is neither named nor ended.
 #
 #   tests/scripts/no_leftovers_test.sh SCRIPTS_DIR
 set -u
 no_leftovers=$1/no-leftovers
 work=$(mktemp -d)
 trap 'kill $bystander $marker 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
 
-# A case runs in a subshell of its own: its failures are lines of a file.
 fail() {
     echo "FAILED: $*" >&2
-    echo "$*" >>"$work/failures"
+    failures=$((failures + 1))
 }
 
 # Each case's processes sleep for a time of their own, so that pgrep finds
@@ -30,14 +28,14 @@ expect() {
     case=$1 name=$2 want_status=$3 want_left=$4
     shift 4
     status=0
-    "$no_leftovers" "$@" 2>"$work/stderr-$case" || status=$?
-    [ "$status" -eq "$want_status" ] || fail "$name: exit status $status, not $want_status: $(cat "$work/stderr-$case")"
-    [ -z "$want_left" ] || grep -q "left processes running" "$work/stderr-$case" || fail "$name: no report on standard error"
-    : >"$work/names-$case"
+    "$no_leftovers" "$@" 2>"$work/stderr" || status=$?
+    [ "$status" -eq "$want_status" ] || fail "$name: exit status $status, not $want_status: $(cat "$work/stderr")"
+    [ -z "$want_left" ] || grep -q "left processes running" "$work/stderr" || fail "$name: no report on standard error"
+    : >"$work/names"
     status=0
-    "$no_leftovers" --names "$work/names-$case" "$@" 2>/dev/null || status=$?
+    "$no_leftovers" --names "$work/names" "$@" 2>/dev/null || status=$?
     [ "$want_status" -ne 1 ] || [ "$status" -eq 0 ] || fail "$name: with --names, exit status $status, not 0"
-    left=$(sort "$work/names-$case" | tr '\n' ' ' | sed 's/ $//')
+    left=$(sort "$work/names" | tr '\n' ' ' | sed 's/ $//')
     [ "$left" = "$want_left" ] || fail "$name: named \"$left\", not \"$want_left\""
     if pgrep -fx "sleep 30$case" >/dev/null; then
         fail "$name: still running afterwards"
@@ -60,18 +58,12 @@ bystander=$!
 ) &
 marker=$!
 
-expect 1 clean 0 "" sh -c 'sleep 0.1 &' &
-cases=$!
-expect 2 status 3 "" sh -c 'exit 3' &
-cases="$cases $!"
-expect 3 daemon 1 "sleep" sh -c 'setsid sleep 303 & sleep 0.2' &
-cases="$cases $!"
-expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep 304 & wait' & sleep 0.2" &
-cases="$cases $!"
-expect 5 elsewhere 1 "sleep" sh -c "echo \"\$GATECALC_LEFTOVER_MARK\" >'$work/mark.new'; mv '$work/mark.new' '$work/mark'; sleep 2" &
-cases="$cases $!"
-for pid in $cases; do wait "$pid" || fail "a case ended with status $?"; done
+expect 1 clean 0 "" sh -c 'sleep 0.1 &'
+expect 2 status 3 "" sh -c 'exit 3'
+expect 3 daemon 1 "sleep" sh -c 'setsid sleep 303 & sleep 0.2'
+expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep 304 & wait' & sleep 0.2"
+expect 5 elsewhere 1 "sleep" sh -c "echo \"\$GATECALC_LEFTOVER_MARK\" >'$work/mark.new'; mv '$work/mark.new' '$work/mark'; sleep 2"
 kill -0 "$bystander" 2>/dev/null || fail "someone else's process was ended"
 
-[ ! -s "$work/failures" ] || exit 1
+[ "$failures" -eq 0 ] || exit 1
 echo "no-leftovers: every case passed"
