@@ -88,7 +88,10 @@ session_report_xvfb() {
 session_start_xvfb() {
     mkfifo "$session_work/display"
     # Xvfb picks a free display number itself and writes it once it listens.
-    env "$session_tag" setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$session_work/display" \
+    # Without -noreset the server resets when its last client leaves, as the
+    # probe below does, and turns away a client that connects just then: the
+    # window manager, which then fails to open the display.
+    env "$session_tag" setpriv --pdeathsig KILL Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp 3>"$session_work/display" \
         </dev/null >"$session_work/xvfb.log" 2>&1 &
     session_xvfb=$!
     session_leaders="$! $session_leaders"
