@@ -7,7 +7,9 @@
 # - a build-set package that is not installed, and a dependency nothing
 #   satisfies, fail with their names;
 # - agree allows a version this machine has that Debian does not serve, or
-#   one older than the clean build's, and fails on any other difference.
+#   one older than the clean build's that this machine's apt does not know
+#   yet, and fails on any other difference: an update this machine's apt
+#   serves but that is not installed among them.
 #
 #   tests/release/buildinfo-record.sh
 set -eu
@@ -86,6 +88,7 @@ cat >"$work/served" <<'EOF'
     nodejs | 18.20.4+dfsg-1~deb12u3 | http://deb.debian.org/debian-security bookworm-security/main amd64 Packages
       make | 4.3-4.1 | http://deb.debian.org/debian bookworm/main amd64 Packages
       make | 4.3-4.2 | http://deb.debian.org/debian bookworm/main amd64 Packages
+    zlib1g | 0.9 | http://deb.debian.org/debian bookworm/main amd64 Packages
 EOF
 record() {
     echo "Installed-Build-Depends:"
@@ -101,8 +104,9 @@ while IFS='|' read -r case outcome said lines; do
     grep -qF "$said" "$work/agree" || { cat "$work/agree" >&2; fail "agree, $case: does not say: $said"; }
 done <<'EOF'
 the same|0|the same versions of the 3 packages both name, but for the 0 above|"libc6 (= 2.36-9+deb12u13)" "make (= 4.3-4.1)" "nodejs (= 18.20.4+dfsg-1~deb12u3)"
-an update missing here|0|libc6: 2.36-9+deb12u13 in the clean build, 2.36-9+deb12u10 here, older|"libc6 (= 2.36-9+deb12u10)" "make (= 4.3-4.1)"
+an update served here but not installed|1|libc6: 2.36-9+deb12u13 in the clean build, 2.36-9+deb12u10 here, older, and this machine's apt serves 2.36-9+deb12u13: scripts/install-deps --test installs it|"libc6 (= 2.36-9+deb12u10)" "make (= 4.3-4.1)"
+an update newer than the lists here|0|zlib1g: 1 in the clean build, 0.9 here, older: Debian's update came after|"zlib1g (= 0.9)" "libc6 (= 2.36-9+deb12u13)"
 not Debian's|0|nodejs: 18.20.4+dfsg-1~deb12u3 in the clean build, 20.20.2-1nodesource1 here, which is not a version Debian serves|"nodejs (= 20.20.2-1nodesource1)"
 newer here and served|1|make: 4.3-4.1 in the clean build, 4.3-4.2 here, a version Debian serves that the clean build did not take|"make (= 4.3-4.2)" "libc6 (= 2.36-9+deb12u13)"
 EOF
-echo "buildinfo-record: agree names a machine that lags or is not Debian's, and fails on any other difference"
+echo "buildinfo-record: agree names a package that is not Debian's or an update newer than the lists here, and fails on any other difference"

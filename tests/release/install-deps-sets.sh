@@ -3,7 +3,10 @@
 # apt-get, dpkg and tee replaced by stand-ins that record what they are asked
 # to do): --dist installs what make dist lists and none of make test's
 # browsers, emulators and comparison tools, and adds no architecture;
-# --dist-compare adds diffoscope and mmdebstrap to that, nothing more.
+# --dist-compare adds diffoscope and mmdebstrap to that, nothing more;
+# --test also brings the build set and all it depends on (what
+# scripts/buildinfo packages names) up to the versions apt serves, once the
+# missing packages are in.
 #
 #   tests/release/install-deps-sets.sh
 set -eu
@@ -21,12 +24,16 @@ for program in apt-get dpkg tee; do
     printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\ncat >/dev/null 2>&1 || true\n' "$program" "$work" >"$work/bin/$program"
 done
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
-chmod +x "$work/bin"/*
+# install-deps beside a buildinfo that names two packages.
+mkdir "$work/scripts"
+cp "$root/scripts/install-deps" "$work/scripts/"
+printf '#!/bin/sh\n[ "$1" = packages ] || exit 64\necho libc6\necho make\n' >"$work/scripts/buildinfo"
+chmod +x "$work/bin"/* "$work/scripts"/*
 
 # The packages SET asks apt-get to install, one a line, and whether it ran dpkg.
 installed() {
     rm -f "$work/calls"
-    PATH=$work/bin:$PATH "$root/scripts/install-deps" "$1" >/dev/null </dev/null
+    PATH=$work/bin:$PATH "$work/scripts/install-deps" "$1" >/dev/null </dev/null
     sed -n 's/^apt-get install -y -q --no-install-recommends //p' "$work/calls" | tr ' ' '\n' | sed '/^$/d' | sort -u
 }
 
@@ -48,4 +55,8 @@ added=$(comm -13 "$work/dist" "$work/compare" | tr '\n' ' ')
 
 installed --test >"$work/test"
 grep -qx 'libc6:arm64' "$work/test" || fail "--test does not install the arm64 libraries"
-echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal and mmdebstrap"
+tail -n 1 "$work/calls" | grep -qx 'apt-get install -y -qq --only-upgrade --no-install-recommends libc6 make' ||
+    { cat "$work/calls" >&2; fail "--test does not end by upgrading the build set"; }
+installed --dist-compare >/dev/null
+grep -q -- --only-upgrade "$work/calls" && fail "--dist-compare upgrades what is installed"
+echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal and mmdebstrap, --test upgrades the build set"
