@@ -25,10 +25,18 @@ session_spawn() {
     session_leaders="$spawned $session_leaders"
 }
 
-# session_running PID: whether the process started here still runs (a zombie
-# has no environment).
+# session_running PID: whether the program started here (a child of this
+# shell) still runs: its process is not a zombie, and its parent is still
+# this shell, so the ID is not another process's. Its environment cannot
+# tell: until env has started setpriv, the tag is not in it yet, and under
+# load that can be after the first look.
 session_running() {
-    grep -qsxz "$session_tag" "/proc/$1/environ"
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # "PID (COMM) STATE PPID ...": COMM may hold blanks and ")".
+    stat=${stat##*) }
+    state=${stat%% *}
+    stat=${stat#* }
+    [ "$state" != Z ] && [ "${stat%% *}" = "$$" ]
 }
 
 # The processes of the session still running (a zombie has no environment).
