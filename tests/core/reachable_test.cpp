@@ -2,6 +2,7 @@
 #include "failure.h"
 #include "literal_search.h"
 #include "met_figures.h"
+#include "open_counts.h"
 #include "project.h"
 #include "reachable.h"
 #include "search.h"
@@ -36,23 +37,29 @@ using testing::FiguresOf;
 
 // Every count from 0 to limit that the firmware's three-loop enumeration
 // meets, in one pass over all its candidates: a count takes a candidate only
-// when the candidate's T1 is not above the count's own T1start.
+// when the candidate's T1 is not above the count's own T1start. The two inner
+// loops (T3 from 1 to 255, Z from 0 to 8) add 3*T3 + Z to the count of T1
+// and T2, every count from 3 to 773, so each T1 and T2 meet one run of
+// counts, from the least count whose T1start reaches its T1 on.
 std::vector<bool> MetByThreeLoopEnumeration(const LedCoefficients& c, TargetCount limit)
 {
     std::vector<int> t1Start(limit + 1);
     for (TargetCount target = 0; target <= limit; ++target)
         t1Start[target] = ThreeLoopT1Start(target, c);
+    const std::vector<std::size_t> least = testing::LeastCountsOfT1(t1Start);
     std::vector<bool> met(limit + 1);
-    for (int t1 = 251; t1 >= 1; --t1)
-        for (int t2 = LoopLimit; t2 >= 1; --t2)
-            for (int t3 = LoopLimit; t3 >= 1; --t3) {
-                const std::int64_t withoutZ = ThreeLoopCount(c, t1, t2, t3, 0);
-                for (int z = 0; z <= 8; ++z) {
-                    const auto count = static_cast<std::size_t>(withoutZ + z);
-                    if (count <= limit && t1 <= t1Start[count])
-                        met[count] = true;
-                }
-            }
+    for (int t1 = 251; t1 >= 1; --t1) {
+        if (static_cast<std::size_t>(t1) >= least.size())
+            continue; // no count's T1start reaches this T1
+        for (int t2 = LoopLimit; t2 >= 1; --t2) {
+            const std::int64_t from = std::max(
+                ThreeLoopCount(c, t1, t2, 1, 0), static_cast<std::int64_t>(least[static_cast<std::size_t>(t1)]));
+            const std::int64_t to = std::min<std::int64_t>(ThreeLoopCount(c, t1, t2, LoopLimit, 8), limit);
+            if (from <= to)
+                std::fill(met.begin() + static_cast<std::ptrdiff_t>(from),
+                    met.begin() + static_cast<std::ptrdiff_t>(to) + 1, true);
+        }
+    }
     return met;
 }
 

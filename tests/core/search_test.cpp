@@ -1,4 +1,5 @@
 #include "literal_search.h"
+#include "open_counts.h"
 #include "project.h"
 #include "search.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace gatecalc {
@@ -83,21 +85,41 @@ INSTANTIATE_TEST_SUITE_P(Rows, ThreeLoopWorked, ::testing::ValuesIn(kThreeLoopCa
 
 // The first hit of every count from 0 to just above the largest, recorded in
 // one pass over the literal enumeration: T1 from 251 down, each count taking
-// only hits at or below its own T1start.
+// only hits at or below its own T1start. The Z loop adds 0 to 8 to the count
+// of T1, T2 and T3: each of the nine counts from there on once, so a T1, T2
+// and T3 take every count of those nine that is not taken yet and whose
+// T1start reaches T1, and only those. A T1 and T2 whose counts (T3 and Z
+// add 3 to 773) are all taken already take none.
 std::vector<TimingResult> FirstThreeLoopHits(const LedCoefficients& c, TargetCount limit)
 {
     std::vector<int> t1Start(limit + 1);
     for (TargetCount target = 0; target <= limit; ++target)
         t1Start[target] = ThreeLoopT1Start(target, c);
+    const std::vector<std::size_t> least = testing::LeastCountsOfT1(t1Start);
     std::vector<TimingResult> first(limit + 1);
-    for (int t1 = 251; t1 >= 1; --t1)
-        for (int t2 = LoopLimit; t2 >= 1; --t2)
-            for (int t3 = LoopLimit; t3 >= 1; --t3)
-                for (int z = 0; z <= 8; ++z) {
-                    const auto count = static_cast<std::size_t>(ThreeLoopCount(c, t1, t2, t3, z));
-                    if (count <= limit && !first[count].Found && t1 <= t1Start[count])
-                        first[count] = Led(t1, t2, t3, z);
+    testing::OpenCounts open(limit);
+    for (int t1 = 251; t1 >= 1; --t1) {
+        if (static_cast<std::size_t>(t1) >= least.size())
+            continue; // no count's T1start reaches this T1
+        for (int t2 = LoopLimit; t2 >= 1; --t2) {
+            const auto lowest = static_cast<std::size_t>(ThreeLoopCount(c, t1, t2, 1, 0));
+            const auto highest = static_cast<std::size_t>(ThreeLoopCount(c, t1, t2, LoopLimit, 8));
+            if (open.From(std::max(lowest, least[static_cast<std::size_t>(t1)]))
+                > std::min<std::size_t>(highest, limit))
+                continue;
+            for (int t3 = LoopLimit; t3 >= 1; --t3) {
+                const std::int64_t base = ThreeLoopCount(c, t1, t2, t3, 0);
+                if (base > std::int64_t{limit})
+                    continue;
+                const auto from = std::max(static_cast<std::size_t>(base), least[static_cast<std::size_t>(t1)]);
+                const std::size_t last = std::min<std::size_t>(static_cast<std::size_t>(base) + 8, limit);
+                for (std::size_t count = open.From(from); count <= last; count = open.From(count + 1)) {
+                    first[count] = Led(t1, t2, t3, static_cast<int>(count - static_cast<std::size_t>(base)));
+                    open.Take(count);
                 }
+            }
+        }
+    }
     return first;
 }
 
@@ -110,7 +132,11 @@ TEST_P(ThreeLoopEveryTarget, AgreesWithTheEnumerationOnEveryTarget)
     const std::vector<TimingResult> first = FirstThreeLoopHits(c, limit);
     int mismatches = 0;
     for (TargetCount target = 0; target <= limit && mismatches < 5; ++target) {
-        if (SearchThreeLoop(target, c) != first[target]) {
+        const TimingResult& hit = first[target];
+        if (hit.Found) {
+            ASSERT_EQ(ThreeLoopCount(c, hit.T1, hit.T2, hit.T3, hit.Z), target);
+        }
+        if (SearchThreeLoop(target, c) != hit) {
             ADD_FAILURE() << "target " << target;
             ++mismatches;
         }
@@ -189,23 +215,36 @@ TEST(FourLoopEveryTarget, AgreesWithTheEnumerationUpToTwoMillion)
     std::vector<int> t1Start(kLimit + 1);
     for (TargetCount target = 0; target <= kLimit; ++target)
         t1Start[target] = FourLoopT1Start(target);
+    const std::vector<std::size_t> least = testing::LeastCountsOfT1(t1Start);
 
     // One pass over the literal enumeration records the first hit of every
     // count; a loop stops where every later count of it exceeds the limit.
+    // The two inner loops (T4 from 1 to 255, Z from 0 to 8) add 9*T4 + Z to
+    // the count of T1, T2 and T3: each count from 9 to 2303 above it once, so
+    // a T1, T2 and T3 take every count of that run that is not taken yet and
+    // whose T1start reaches T1, and only those.
     std::vector<TimingResult> first(kLimit + 1);
+    testing::OpenCounts open(kLimit);
     for (int t1 = t1Start[kLimit]; t1 >= 1; --t1)
         for (int t2 = 1; t2 <= LoopLimit && FourLoopCount(t1, t2, 1, 1, 0) <= kLimit; ++t2)
-            for (int t3 = 1; t3 <= LoopLimit && FourLoopCount(t1, t2, t3, 1, 0) <= kLimit; ++t3)
-                for (int t4 = 1; t4 <= LoopLimit; ++t4)
-                    for (int z = 0; z <= 8; ++z) {
-                        const auto count = static_cast<std::size_t>(FourLoopCount(t1, t2, t3, t4, z));
-                        if (count <= kLimit && !first[count].Found && t1 <= t1Start[count])
-                            first[count] = Lcd(t1, t2, t3, t4, z);
-                    }
+            for (int t3 = 1; t3 <= LoopLimit && FourLoopCount(t1, t2, t3, 1, 0) <= kLimit; ++t3) {
+                const auto base = static_cast<std::size_t>(FourLoopCount(t1, t2, t3, 0, 0));
+                const std::size_t last = std::min<std::size_t>(base + 9 * LoopLimit + 8, kLimit);
+                for (std::size_t count = open.From(std::max(base + 9, least[static_cast<std::size_t>(t1)]));
+                     count <= last; count = open.From(count + 1)) {
+                    const auto tail = static_cast<int>(count - base);
+                    first[count] = Lcd(t1, t2, t3, tail / 9, tail % 9);
+                    open.Take(count);
+                }
+            }
 
     int mismatches = 0;
     for (TargetCount target = 0; target <= kLimit && mismatches < 5; ++target) {
-        if (SearchFourLoop(target) != first[target]) {
+        const TimingResult& hit = first[target];
+        if (hit.Found) {
+            ASSERT_EQ(FourLoopCount(hit.T1, hit.T2, hit.T3, hit.T4, hit.Z), target);
+        }
+        if (SearchFourLoop(target) != hit) {
             ADD_FAILURE() << "target " << target;
             ++mismatches;
         }

@@ -31,7 +31,7 @@ public:
 std::vector<int> DefinedCounters(const std::string& file)
 {
     std::vector<int> values;
-    const std::regex equ(R"(equ +\.(\d+))");
+    static const std::regex equ(R"(equ +\.(\d+))");
     for (auto it = std::sregex_iterator(file.begin(), file.end(), equ); it != std::sregex_iterator(); ++it)
         values.push_back(std::stoi((*it)[1]));
     return values;
