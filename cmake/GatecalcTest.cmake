@@ -4,9 +4,19 @@
 # for sources that two executables share. APART names (Suite.Test) the long
 # tests that a cross build runs in runs of their own, beside the run of the
 # rest, so that ctest -j runs them side by side.
+# gatecalc_test_unity(target): the target's sources compiled as one (a unity
+# build). Test sources share GoogleTest's, the core's and the JSON and {fmt}
+# headers, which one compile then reads, and whose templates it instantiates
+# and optimises, once. For test code only: the programs' own objects go into
+# the release files as each source compiles alone.
+function(gatecalc_test_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+endfunction()
+
 function(gatecalc_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "PREFIX" "SOURCES;LIBS;APART" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  gatecalc_test_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -52,9 +52,9 @@ TEST_F(CliProcess, RefusedSurveyPrintsCalculatesMessageAndExitsOne)
     const ProcessResult text = Run({"--survey", "--xtal", "4.5", "--expected", "0"});
     EXPECT_EQ(text.ExitStatus, 1);
     EXPECT_EQ(text.Stdout, "Do you really have 4.5 MHz Xtal?\nSomething is wrong... Change your selection, please.\n");
-    const ProcessResult json = Run({"--survey", "--json", "--predivider", ""});
-    EXPECT_EQ(json.ExitStatus, 1);
-    EXPECT_EQ(json.Stdout, "{\n  \"refusal\": \"Predivision factor cant be empty!\",\n  \"crystals\": []\n}\n");
+    const ProcessResult asJson = Run({"--survey", "--json", "--predivider", ""});
+    EXPECT_EQ(asJson.ExitStatus, 1);
+    EXPECT_EQ(asJson.Stdout, "{\n  \"refusal\": \"Predivision factor cant be empty!\",\n  \"crystals\": []\n}\n");
     EXPECT_TRUE(Files().empty());
 }
 
