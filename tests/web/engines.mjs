@@ -49,8 +49,12 @@ export async function launchEngine({ lang, folder }) {
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
       headless: true,
       // Chromium refuses to start as root with its sandbox; anyone else keeps it.
+      // Headless, it still loads the omnibox popup's WebUI in a renderer of
+      // its own at start, and that costs a few seconds of CPU per browser;
+      // no test uses the browser's own UI.
       args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${folder}`,
+        '--disable-features=PreloadTopChromeWebUI,WebUIOmniboxPopup,WebUIOmniboxAimPopup',
         `--lang=${lang === 'C' ? 'en-US' : lang}`],
       env: { ...process.env, LANG: lang === 'C' ? 'C.UTF-8' : `${lang.replace('-', '_')}.UTF-8`, LANGUAGE: lang },
     });

@@ -49,11 +49,12 @@ async function zippedNames(page) {
   return Object.keys(unzipSync(new Uint8Array(zip))).sort();
 }
 
-describe('in English', () => {
-  let browser;
-  before(async () => { browser = await launch(); });
-  after(async () => { await browser?.close(); });
+// One browser in English for the runs and for the page's start.
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
 
+describe('in English', () => {
   test('each file is listed under the run that wrote it last; an earlier run is marked in words', async () => {
     const { page, errors } = await openPage(browser);
     await pinClock(page);
@@ -136,12 +137,12 @@ describe('in English', () => {
 });
 
 describe('in German', () => {
-  let browser;
-  before(async () => { browser = await launch({ lang: 'de-DE' }); });
-  after(async () => { await browser?.close(); });
+  let german;
+  before(async () => { german = await launch({ lang: 'de-DE' }); });
+  after(async () => { await german?.close(); });
 
   test('a run\'s time is written as the browser\'s language writes it', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openPage(german);
     await pinClock(page);
     await setClock(page, '2026-12-17T19:40:02Z');
     await setInputs(page, { xtal: '4' });
@@ -152,16 +153,9 @@ describe('in German', () => {
 });
 
 describe('while the core starts', () => {
-  let browser;
   let folder;
-  before(async () => {
-    browser = await launch();
-    folder = scratchDir('start');
-  });
-  after(async () => {
-    await browser?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+  before(() => { folder = scratchDir('start'); });
+  after(() => { rmSync(folder, { recursive: true, force: true }); });
 
   // The page with a script of the test's own first in its body.
   function pageWith(name, html) {

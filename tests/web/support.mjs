@@ -56,7 +56,9 @@ export function launch({ lang = 'en-US' } = {}) {
 // showed the wait cursor then), every Content-Security-Policy violation and
 // the blob behind each blob: URL it makes. requests() gives what the page
 // loaded, errors() its uncaught errors and console errors. Unless told
-// otherwise, waits until the page is ready.
+// otherwise, waits until the page is ready. reopen(url) loads a page anew in
+// the same tab, as a link followed there would, and empties the records: a
+// new tab costs half as much CPU again as the load itself.
 export async function openPage(browser, url = pageUrl, { width = 1280, height = 800, ready = true } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
@@ -104,8 +106,11 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
       window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
   }, browser.pageLanguage, lacks.pageEvents !== undefined);
-  await page.goto(url);
-  if (ready) await page.waitForSelector('html[data-ready]');
+  const load = async (address) => {
+    await page.goto(address);
+    if (ready) await page.waitForSelector('html[data-ready]');
+  };
+  await load(url);
   return {
     page,
     // What the driver saw requested, and the document and what the page's
@@ -113,6 +118,14 @@ export async function openPage(browser, url = pageUrl, { width = 1280, height = 
     requests: async () => [...new Set([...requests, ...await page.evaluate(() => [document.URL.split('#')[0],
       ...performance.getEntriesByType('resource').map((entry) => entry.name)])])],
     errors: async () => [...errors, ...await page.evaluate(() => window.pageErrors)],
+    // Through about:blank, so that a link that differs only in its fragment
+    // loads the page anew too.
+    reopen: async (address) => {
+      await page.goto('about:blank');
+      requests.length = 0;
+      errors.length = 0;
+      await load(address);
+    },
   };
 }
 

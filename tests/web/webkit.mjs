@@ -5,7 +5,7 @@
 // emulation, downloads) is left to the caller to skip or to do in the page.
 import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -28,8 +28,66 @@ async function freePort() {
   return port;
 }
 
-async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x4096x24', '-nolisten', 'tcp'],
+// Every process of a session carries its tag in its environment, so that the
+// browser and its web processes, which the driver starts, are found and ended
+// with it. Each program runs under setpriv with a parent death signal: a test
+// process killed outright takes them with it.
+const sessionTag = (folder) => `GATECALC_WEBKIT_SESSION=${folder}`;
+
+function spawnTagged(tag, command, args, options) {
+  const [name, value] = tag.split('=');
+  return spawn('setpriv', ['--pdeathsig', 'KILL', command, ...args],
+    { ...options, env: { ...(options.env ?? process.env), [name]: value } });
+}
+
+// The processes still running that carry the tag (a zombie has no environment).
+function tagged(tag) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/environ`, 'latin1').split('\0').includes(tag)) found.push(Number(entry));
+    } catch {
+      // Ended while it was read.
+    }
+  }
+  return found;
+}
+
+function signal(pids, name) {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // Ended already.
+    }
+  }
+}
+
+// Ends every process of the session: SIGTERM, and SIGKILL for what has not
+// ended 5 s later. Returns the processes that needed SIGKILL.
+async function endSession(tag) {
+  signal(tagged(tag), 'SIGTERM');
+  for (let tries = 0; tries < 100; ++tries) {
+    if (tagged(tag).length === 0) return [];
+    await new Promise((resolve) => { setTimeout(resolve, 50); });
+  }
+  const left = tagged(tag);
+  signal(left, 'SIGKILL');
+  return left;
+}
+
+// The sessions not yet ended; whatever way the test process ends, their
+// processes end with it.
+const openSessions = new Set();
+process.on('exit', () => {
+  for (const tag of openSessions) signal(tagged(tag), 'SIGKILL');
+});
+
+// Without -noreset an X server resets when its last client leaves, and turns
+// away a client that connects meanwhile.
+async function startXvfb(tag) {
+  const xvfb = spawnTagged(tag, 'Xvfb', ['-displayfd', '3', '-noreset', '-screen', '0', '1920x4096x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   let text = '';
   for await (const chunk of xvfb.stdio[3]) {
@@ -57,9 +115,25 @@ function localeEnvironment(lang, folder) {
 class WebDriverError extends Error {}
 
 export async function launchWebKit({ lang, folder }) {
-  const { xvfb, display } = await startXvfb();
+  const tag = sessionTag(folder);
+  openSessions.add(tag);
+  const stop = async () => {
+    const killed = await endSession(tag);
+    openSessions.delete(tag);
+    if (killed.length > 0) throw new Error(`WebKit session: SIGKILL to what outlived SIGTERM: ${killed.join(' ')}`);
+  };
+  try {
+    return await startSession(tag, { lang, folder }, stop);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+async function startSession(tag, { lang, folder }, stop) {
+  const { display } = await startXvfb(tag);
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+  const driver = spawnTagged(tag, 'WebKitWebDriver', [`--port=${port}`], {
     env: { ...process.env, DISPLAY: display, ...localeEnvironment(lang, folder) }, stdio: 'ignore',
   });
   const base = `http://127.0.0.1:${port}`;
@@ -87,9 +161,7 @@ export async function launchWebKit({ lang, folder }) {
   const browser = new WebKitBrowser(send, session.sessionId, folder);
   browser.stop = async () => {
     await send('DELETE', `/session/${session.sessionId}`).catch(() => {});
-    driver.kill();
-    xvfb.kill();
-    await Promise.all([driver.exitCode === null && once(driver, 'exit'), xvfb.exitCode === null && once(xvfb, 'exit')]);
+    await stop();
   };
   return browser;
 }

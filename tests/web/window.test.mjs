@@ -168,15 +168,18 @@ describe('in English', () => {
   });
 
   test('a malformed fragment is ignored', async () => {
+    let opened = null;
     for (const fragment of ['#project=12', '#xtal=%E0%A4%A', '#project=1&project=2', '#colour=red', '#xtal',
       '#project=01', '#project=-1&xtal=4', '#%']) {
-      const { page, errors } = await openPage(browser, pageUrl + fragment);
+      if (opened) await opened.reopen(pageUrl + fragment);
+      else opened = await openPage(browser, pageUrl + fragment);
+      const { page, errors } = opened;
       assert.equal(await page.$eval('#cmbSelect', (s) => s.selectedIndex), 0, fragment);
       assert.equal(await fieldValue(page, 'edtXtal'), '10', fragment);
       assert.equal(await page.$eval('#msgBox', (d) => d.open), false, fragment);
       assert.deepEqual(await errors(), [], fragment);
-      await page.close();
     }
+    await opened.page.close();
   });
 
   test('every control is reached with Tab', async () => {
