@@ -1,9 +1,3 @@
-# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN] [PREFIX prefix]
-# [APART test...]): a GoogleTest executable registered with CTest. OWN_MAIN
-# leaves main() to the test's sources; PREFIX goes before each test's name,
-# for sources that two executables share. APART names (Suite.Test) the long
-# tests that a cross build runs in runs of their own, beside the run of the
-# rest, so that ctest -j runs them side by side.
 # gatecalc_test_unity(target): the target's sources compiled as one (a unity
 # build). Test sources share GoogleTest's, the core's and the JSON and {fmt}
 # headers, which one compile then reads, and whose templates it instantiates
@@ -13,6 +7,12 @@ function(gatecalc_test_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 endfunction()
 
+# gatecalc_add_test(name SOURCES ... LIBS ... [OWN_MAIN] [PREFIX prefix]
+# [APART test...]): a GoogleTest executable registered with CTest. OWN_MAIN
+# leaves main() to the test's sources; PREFIX goes before each test's name,
+# for sources that two executables share. APART names (Suite.Test) the long
+# tests that a cross build runs in runs of their own, beside the run of the
+# rest, so that ctest -j runs them side by side.
 function(gatecalc_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "PREFIX" "SOURCES;LIBS;APART" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
