@@ -47,22 +47,32 @@ expect() {
 sleep 309 &
 bystander=$!
 # For the case that leaves a process elsewhere: once each of its two runs has
-# written its mark, a process with that mark, started from here.
+# written its mark, a process with that mark, started from here; "started"
+# says when its environment shows the mark, and the run ends only then (how
+# long that takes depends on the load).
 (
     for run in 1 2; do
         while [ ! -s "$work/mark" ]; do sleep 0.05; done
         mark=$(cat "$work/mark")
         rm "$work/mark"
         GATECALC_LEFTOVER_MARK=$mark setsid sleep 305 &
+        until grep -qsxzF "GATECALC_LEFTOVER_MARK=$mark" "/proc/$!/environ"; do sleep 0.05; done
+        : >"$work/started"
     done
 ) &
 marker=$!
 
 expect 1 clean 0 "" sh -c 'sleep 0.1 &'
 expect 2 status 3 "" sh -c 'exit 3'
-expect 3 daemon 1 "sleep" sh -c 'setsid sleep 303 & sleep 0.2'
-expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep 304 & wait' & sleep 0.2"
-expect 5 elsewhere 1 "sleep" sh -c "echo \"\$GATECALC_LEFTOVER_MARK\" >'$work/mark.new'; mv '$work/mark.new' '$work/mark'; sleep 2"
+# A command that leaves a process ends once that process has started its
+# program, so that the name looked for is the program's, whatever the load.
+started() {
+    echo "until pgrep -fx 'sleep $1' >/dev/null; do sleep 0.05; done"
+}
+expect 3 daemon 1 "sleep" sh -c "setsid sleep 303 & $(started 303)"
+expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep 304 & wait' & $(started 304)"
+expect 5 elsewhere 1 "sleep" sh -c "echo \"\$GATECALC_LEFTOVER_MARK\" >'$work/mark.new'; mv '$work/mark.new' '$work/mark'
+    until [ -e '$work/started' ]; do sleep 0.05; done; rm '$work/started'"
 kill -0 "$bystander" 2>/dev/null || fail "someone else's process was ended"
 
 [ "$failures" -eq 0 ] || exit 1
