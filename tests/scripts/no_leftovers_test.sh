@@ -19,7 +19,10 @@ fail() {
 }
 
 # Each case's processes sleep for a time of their own, so that pgrep finds
-# them by their command line: "sleep 30N".
+# them by their command line: "sleep BASE+N". BASE comes from this script's
+# PID, so that a run beside this one (make test in another clone) never has a
+# process of the same command line, nor has its processes ended by this one.
+base=$((($$ + 100000) * 10))
 # expect N NAME STATUS LEFT COMMAND...: no-leftovers COMMAND exits with
 # STATUS and names LEFT (the sorted names of what was left running, "" for
 # none); with --names, it exits with the command's status; nothing of the
@@ -37,14 +40,14 @@ expect() {
     [ "$want_status" -ne 1 ] || [ "$status" -eq 0 ] || fail "$name: with --names, exit status $status, not 0"
     left=$(sort "$work/names" | tr '\n' ' ' | sed 's/ $//')
     [ "$left" = "$want_left" ] || fail "$name: named \"$left\", not \"$want_left\""
-    if pgrep -fx "sleep 30$case" >/dev/null; then
+    if pgrep -fx "sleep $((base + case))" >/dev/null; then
         fail "$name: still running afterwards"
-        pkill -KILL -fx "sleep 30$case"
+        pkill -KILL -fx "sleep $((base + case))"
     fi
 }
 
 # Someone else's process, running beside every case.
-sleep 309 &
+sleep $((base + 9)) &
 bystander=$!
 # For the case that leaves a process elsewhere: once each of its two runs has
 # written its mark, a process with that mark, started from here; "started"
@@ -55,7 +58,7 @@ bystander=$!
         while [ ! -s "$work/mark" ]; do sleep 0.05; done
         mark=$(cat "$work/mark")
         rm "$work/mark"
-        GATECALC_LEFTOVER_MARK=$mark setsid sleep 305 &
+        GATECALC_LEFTOVER_MARK=$mark setsid sleep $((base + 5)) &
         until grep -qsxzF "GATECALC_LEFTOVER_MARK=$mark" "/proc/$!/environ"; do sleep 0.05; done
         : >"$work/started"
     done
@@ -69,8 +72,8 @@ expect 2 status 3 "" sh -c 'exit 3'
 started() {
     echo "until pgrep -fx 'sleep $1' >/dev/null; do sleep 0.05; done"
 }
-expect 3 daemon 1 "sleep" sh -c "setsid sleep 303 & $(started 303)"
-expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep 304 & wait' & $(started 304)"
+expect 3 daemon 1 "sleep" sh -c "setsid sleep $((base + 3)) & $(started $((base + 3)))"
+expect 4 deaf 1 "sh sleep" sh -c "sh -c 'trap \"\" TERM; sleep $((base + 4)) & wait' & $(started $((base + 4)))"
 expect 5 elsewhere 1 "sleep" sh -c "echo \"\$GATECALC_LEFTOVER_MARK\" >'$work/mark.new'; mv '$work/mark.new' '$work/mark'
     until [ -e '$work/started' ]; do sleep 0.05; done; rm '$work/started'"
 kill -0 "$bystander" 2>/dev/null || fail "someone else's process was ended"
