@@ -43,6 +43,10 @@ function(gatecalc_add_test name)
     add_test(NAME ${name} COMMAND ${name} ${rest})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   else()
-    gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+    # A value-parameterised test is named by its case's name or index alone:
+    # GoogleTest prints a struct parameter as its bytes, pointers included,
+    # which would name the test differently in each build.
+    gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}" NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 900)
   endif()
 endfunction()
