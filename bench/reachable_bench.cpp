@@ -47,7 +47,7 @@ void FourLoopSearch(benchmark::State& state)
 void ReachOfLedPass(benchmark::State& state)
 {
     const PassRecord pass{
-        PassKind::Led, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, Row(0).Led, SearchThreeLoop(100000, Row(0).Led)};
+        PassKind::Led, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, LedLoopFormula(Row(0).Led), SearchThreeLoop(100000, Row(0).Led)};
     for (auto _ : state)
         benchmark::DoNotOptimize(ReachOf(pass));
 }
