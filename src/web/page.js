@@ -16,7 +16,11 @@
     xtal: 'edtXtal', if: 'edtIF', expected: 'edtExpected', observed: 'edtObserved',
     expected_uhf: 'edtExpectedU', observed_uhf: 'edtObservedU', predivider: 'lbledtDivide',
   };
-  const startValues = Object.fromEntries(Object.values(fragmentKeys).map((id) => [id, $(id).defaultValue]));
+  // And for a formula of one's own, which a link carries only when there is
+  // one: every link without it stays as it always was.
+  const formulaKeys = { formula: 'edtFormula', cycles_per_mhz: 'edtCyclesPerMHz' };
+  const linkedFields = { ...fragmentKeys, ...formulaKeys };
+  const startValues = Object.fromEntries(Object.values(linkedFields).map((id) => [id, $(id).defaultValue]));
 
   const select = $('cmbSelect');
   const button = $('btnCalculate');
@@ -89,7 +93,7 @@
       if (Object.hasOwn(settings, key)) return null;
       if (key === 'project') {
         if (!/^(0|[1-9][0-9]?)$/.test(value) || Number(value) >= select.options.length) return null;
-      } else if (!Object.hasOwn(fragmentKeys, key)) {
+      } else if (!Object.hasOwn(linkedFields, key)) {
         return null;
       }
       settings[key] = value;
@@ -97,11 +101,14 @@
     return settings;
   }
 
+  // Puts the fragment's texts into the fields, and the start texts where it
+  // has none. Like typed ones, a formula's texts reach the core with the
+  // survey that follows (and with Calculate, which takes them itself).
   function applyFragment() {
     const settings = settingsOf(location.hash);
     if (!settings) return;
     select.selectedIndex = settings.project !== undefined ? Number(settings.project) : 0;
-    for (const [key, id] of Object.entries(fragmentKeys)) {
+    for (const [key, id] of Object.entries(linkedFields)) {
       if (settings[key] !== undefined) $(id).value = settings[key];
       else if (key === 'predivider') $(id).value = predividerText(select.selectedIndex);
       else $(id).value = startValues[id];
@@ -112,6 +119,9 @@
     const params = new URLSearchParams();
     params.set('project', String(select.selectedIndex));
     for (const [key, id] of Object.entries(fragmentKeys)) params.set(key, $(id).value);
+    if ($('edtFormula').value !== '') {
+      for (const [key, id] of Object.entries(formulaKeys)) params.set(key, $(id).value);
+    }
     history.replaceState(null, '', '#' + params.toString());
   }
 
@@ -411,13 +421,12 @@
   }
 
   select.addEventListener('change', cmbSelectChange);
-  for (const id of Object.values(fragmentKeys)) {
+  for (const id of Object.values(linkedFields)) {
     $(id).addEventListener('input', () => {
       updateFragment();
       surveyLater();
     });
   }
-  for (const id of ['edtFormula', 'edtCyclesPerMHz']) $(id).addEventListener('input', surveyLater);
   button.addEventListener('click', btnCalculateClick);
   window.addEventListener('hashchange', fragmentChange);
   if (canChooseFolder) {

@@ -2,13 +2,13 @@
 // texts and start values, the link in the fragment, the keyboard, the
 // decimal symbol of the browser's language and the narrow layout.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  calculate, cliProjectList, colourSchemes, inputIds, lacks, launch, openPage, pagePath, pageUrl,
-  pageWithoutCorePath, resultFields, screenshotFolder, setInputs,
+  calculate, cliProjectList, cliRefusal, colourSchemes, inputIds, lacks, launch, openPage, pagePath, pageUrl,
+  pageWithoutCorePath, resultFields, runCli, scratchDir, screenshotFolder, setInputs, surveyed,
 } from './support.mjs';
 
 const caption = 'Molvarit Calculator for LED and LCD Projects';
@@ -158,7 +158,12 @@ describe('in English', () => {
     await page.type('#edtXtal', '4 & 5=#%');
     await page.select('#cmbSelect', '10');
     const link = await page.url();
-    assert.ok(link.startsWith(`${pageUrl}#`));
+    assert.equal(link, `${pageUrl}#project=10&xtal=4+%26+5%3D%23%25&if=10.7&expected=1000100&observed=1000000`
+      + '&expected_uhf=1000000&observed_uhf=999&predivider=1');
+    // Cycles per MHz without a formula of one's own leave the link as it is.
+    await page.$eval('#edtCyclesPerMHz', (f) => { f.value = ''; });
+    await page.type('#edtCyclesPerMHz', '30000');
+    assert.equal(await page.url(), link);
     const { page: opened } = await openPage(browser, link);
     assert.equal(await fieldValue(opened, 'edtXtal'), '4 & 5=#%');
     assert.equal(await opened.$eval('#cmbSelect', (s) => s.value), '10');
@@ -167,15 +172,74 @@ describe('in English', () => {
     await page.close();
   });
 
+  test('a link carries a formula of one\'s own, and Calculate searches it', async () => {
+    const folder = scratchDir('linked-formula');
+    // Counters, messages and explanation on the page, and gatecalc-cli's on the same inputs.
+    const sameAsCli = async (page, args) => {
+      const { report, explain } = runCli(args, folder);
+      assert.deepEqual(await calculate(page), report.messages.map((text) => ({ text, failure: false, busy: true })));
+      assert.deepEqual(await resultFields(page), report.fields);
+      assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
+    };
+    const formulaFields = (page) => Promise.all(['edtFormula', 'edtCyclesPerMHz'].map((id) => fieldValue(page, id)));
+    const opened = await openPage(browser,
+      `${pageUrl}#xtal=4&if=10.7&formula=led%3A60%2C7%2C36%2C6%2C12%2F3%2C4%2C3&cycles_per_mhz=30000`);
+    const { page } = opened;
+    try {
+      assert.deepEqual(await formulaFields(page), ['led:60,7,36,6,12/3,4,3', '30000']);
+      await sameAsCli(page, ['--formula', 'led:60,7,36,6,12/3,4,3', '--cycles-per-mhz', '30000', '--xtal', '4',
+        '--if', '10.7']);
+
+      // A link without one empties the formula, and the project's formula counts again.
+      await surveyed(page, () => page.evaluate(() => { location.hash = '#project=1&xtal=4'; }));
+      assert.deepEqual(await formulaFields(page), ['', '25000']);
+      await sameAsCli(page, ['--project', '1', '--xtal', '4']);
+
+      // One the core refuses is refused as the typed one is, in gatecalc-cli's words.
+      await surveyed(page, () => page.evaluate(() => { location.hash = '#xtal=4&formula=led%3A60%2C7%2C36'; }));
+      const refusal = cliRefusal(['--formula', 'led:60,7,36', '--cycles-per-mhz', '25000', '--xtal', '4']);
+      const text = refusal.stderr.split('\n')[0].replace(/^gatecalc-cli: /, '');
+      assert.equal(await page.$eval('#formulaProblem', (p) => p.textContent), text);
+      assert.equal(await page.$eval('#crystalsRefused', (p) => p.textContent), text);
+      assert.deepEqual(await calculate(page), [{ text, failure: true, busy: false }]);
+
+      // What is typed goes into the link, and the link opens with it.
+      await opened.reopen(pageUrl);
+      await page.type('#edtFormula', 'lcd:5,4,7/9,10');
+      await page.$eval('#edtCyclesPerMHz', (f) => { f.value = ''; });
+      await page.type('#edtCyclesPerMHz', '40000');
+      const link = await page.url();
+      assert.equal(link, `${pageUrl}#project=0&xtal=10&if=10&expected=1000000&observed=1000000&expected_uhf=1000000`
+        + '&observed_uhf=1000000&predivider=1&formula=lcd%3A5%2C4%2C7%2F9%2C10&cycles_per_mhz=40000');
+      await opened.reopen(link);
+      assert.deepEqual(await formulaFields(page), ['lcd:5,4,7/9,10', '40000']);
+      await sameAsCli(page, ['--formula', 'lcd:5,4,7/9,10', '--cycles-per-mhz', '40000']);
+      assert.equal(await page.url(), link);
+      // An emptied formula takes both keys out of the link again.
+      await page.$eval('#edtFormula', (f) => {
+        f.value = '';
+        f.dispatchEvent(new Event('input'));
+      });
+      assert.equal(await page.url(), `${pageUrl}#project=0&xtal=10&if=10&expected=1000000&observed=1000000`
+        + '&expected_uhf=1000000&observed_uhf=1000000&predivider=1');
+    } finally {
+      await page.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
   test('a malformed fragment is ignored', async () => {
     let opened = null;
     for (const fragment of ['#project=12', '#xtal=%E0%A4%A', '#project=1&project=2', '#colour=red', '#xtal',
-      '#project=01', '#project=-1&xtal=4', '#%']) {
+      '#project=01', '#project=-1&xtal=4', '#%', '#xtal=4&formula=lcd%3A5%2', '#formula=lcd&xtal=4&formula=lcd',
+      '#cycles_per_mhz=1&xtal=4&cycles_per_mhz=1']) {
       if (opened) await opened.reopen(pageUrl + fragment);
       else opened = await openPage(browser, pageUrl + fragment);
       const { page, errors } = opened;
       assert.equal(await page.$eval('#cmbSelect', (s) => s.selectedIndex), 0, fragment);
       assert.equal(await fieldValue(page, 'edtXtal'), '10', fragment);
+      assert.equal(await fieldValue(page, 'edtFormula'), '', fragment);
+      assert.equal(await fieldValue(page, 'edtCyclesPerMHz'), '25000', fragment);
       assert.equal(await page.$eval('#msgBox', (d) => d.open), false, fragment);
       assert.deepEqual(await errors(), [], fragment);
     }
