@@ -46,8 +46,8 @@ void FourLoopSearch(benchmark::State& state)
 // What an LED pass of row 0 at 4 MHz reports: its counts and its crystals.
 void ReachOfLedPass(benchmark::State& state)
 {
-    const PassRecord pass{
-        PassKind::Led, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, LedLoopFormula(Row(0).Led), SearchThreeLoop(100000, Row(0).Led)};
+    const PassRecord pass{PassKind::Led, 25000, 4.0, {"4", 0}, 1.0, {}, 100000, LedLoopFormula(Row(0).Led),
+        SearchThreeLoop(100000, Row(0).Led)};
     for (auto _ : state)
         benchmark::DoNotOptimize(ReachOf(pass));
 }
