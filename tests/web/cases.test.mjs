@@ -7,7 +7,7 @@ import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { unzipSync } from 'fflate';
 import {
-  calculate, downloadFiles, folderFiles, lacks, launch, linkedFiles, openPage, pageCases, resultFields, runCli,
+  calculate, calculatesAsCli, downloadFiles, folderFiles, lacks, launch, linkedFiles, openPage, pageCases,
   scratchDir, setInputs,
 } from './support.mjs';
 
@@ -49,15 +49,8 @@ test('the table holds every project and the cases that end a run early', () => {
 
 for (const testCase of cases) {
   test(`${testCase.name}: as gatecalc-cli ${testCase.args.join(' ')}`, async () => {
-    const { report, explain } = runCli(testCase.args, folder);
     await setInputs(page, testCase.inputs);
-    const shown = await calculate(page);
-
-    const expected = report.messages.map((text) => ({ text, failure: false, busy: true }));
-    if (report.failure !== null) expected.push({ text: report.failure, failure: true, busy: false });
-    assert.deepEqual(shown, expected);
-    assert.deepEqual(await resultFields(page), report.fields);
-    assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
+    await calculatesAsCli(page, testCase.args, folder);
     assert.equal(await page.$eval('body', (body) => body.hasAttribute('data-busy')), false);
     assert.deepEqual(await linkedFiles(page), folderFiles(folder));
   });

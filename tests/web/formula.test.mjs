@@ -6,8 +6,8 @@ import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  calculate, cliRefusal, cliSurvey, folderFiles, launch, linkedFiles, openPage, resultFields, runCli, scratchDir,
-  screenshotFolder, setInputs, surveyed,
+  calculate, calculatesAsCli, cliRefusal, cliSurvey, folderFiles, launch, linkedFiles, openPage,
+  scratchDir, screenshotFolder, setInputs, surveyed,
 } from './support.mjs';
 
 let browser;
@@ -45,13 +45,9 @@ for (const [formula, cycles, inputs] of cases) {
   test(`${formula} at ${cycles} cycles per MHz: as gatecalc-cli --formula`, async () => {
     const args = ['--formula', formula, '--cycles-per-mhz', cycles,
       ...Object.entries(inputs).flatMap(([option, value]) => [`--${option}`, value])];
-    const { report, explain } = runCli(args, folder);
     await setInputs(page, inputs);
     await setFormula(formula, cycles);
-    const shown = await calculate(page);
-    assert.deepEqual(shown, report.messages.map((text) => ({ text, failure: false, busy: true })));
-    assert.deepEqual(await resultFields(page), report.fields);
-    assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
+    await calculatesAsCli(page, args, folder);
     assert.deepEqual(await linkedFiles(page), folderFiles(folder));
   });
 }

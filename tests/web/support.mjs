@@ -2,6 +2,7 @@
 // disk or from a loopback server, a Calculate that answers every message box,
 // the page's files taken through its download links, and gatecalc-cli on the
 // same inputs.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
@@ -273,6 +274,18 @@ export function runCli(args, folder, env = {}) {
 }
 
 // gatecalc-cli run on arguments it refuses: { status, stderr }.
+// Calculate on the page against gatecalc-cli on the same options, run in
+// folder: the same messages in the same order (and failure, where there is
+// one), result fields and explanation.
+export async function calculatesAsCli(page, args, folder) {
+  const { report, explain } = runCli(args, folder);
+  const expected = report.messages.map((text) => ({ text, failure: false, busy: true }));
+  if (report.failure !== null) expected.push({ text: report.failure, failure: true, busy: false });
+  assert.deepEqual(await calculate(page), expected);
+  assert.deepEqual(await resultFields(page), report.fields);
+  assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
+}
+
 export function cliRefusal(args) {
   const result = spawnSync(cliCommand[0], [...cliCommand.slice(1), ...args], {
     encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' },

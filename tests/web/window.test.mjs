@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  calculate, cliProjectList, cliRefusal, colourSchemes, inputIds, lacks, launch, openPage, pagePath, pageUrl,
-  pageWithoutCorePath, resultFields, runCli, scratchDir, screenshotFolder, setInputs, surveyed,
+  calculate, calculatesAsCli, cliProjectList, cliRefusal, colourSchemes, inputIds, lacks, launch, openPage, pagePath,
+  pageUrl, pageWithoutCorePath, resultFields, scratchDir, screenshotFolder, setInputs, surveyed,
 } from './support.mjs';
 
 const caption = 'Molvarit Calculator for LED and LCD Projects';
@@ -174,26 +174,19 @@ describe('in English', () => {
 
   test('a link carries a formula of one\'s own, and Calculate searches it', async () => {
     const folder = scratchDir('linked-formula');
-    // Counters, messages and explanation on the page, and gatecalc-cli's on the same inputs.
-    const sameAsCli = async (page, args) => {
-      const { report, explain } = runCli(args, folder);
-      assert.deepEqual(await calculate(page), report.messages.map((text) => ({ text, failure: false, busy: true })));
-      assert.deepEqual(await resultFields(page), report.fields);
-      assert.equal(await page.$eval('#explainText', (pre) => pre.textContent), explain);
-    };
     const formulaFields = (page) => Promise.all(['edtFormula', 'edtCyclesPerMHz'].map((id) => fieldValue(page, id)));
     const opened = await openPage(browser,
       `${pageUrl}#xtal=4&if=10.7&formula=led%3A60%2C7%2C36%2C6%2C12%2F3%2C4%2C3&cycles_per_mhz=30000`);
     const { page } = opened;
     try {
       assert.deepEqual(await formulaFields(page), ['led:60,7,36,6,12/3,4,3', '30000']);
-      await sameAsCli(page, ['--formula', 'led:60,7,36,6,12/3,4,3', '--cycles-per-mhz', '30000', '--xtal', '4',
-        '--if', '10.7']);
+      await calculatesAsCli(page, ['--formula', 'led:60,7,36,6,12/3,4,3', '--cycles-per-mhz', '30000', '--xtal', '4',
+        '--if', '10.7'], folder);
 
       // A link without one empties the formula, and the project's formula counts again.
       await surveyed(page, () => page.evaluate(() => { location.hash = '#project=1&xtal=4'; }));
       assert.deepEqual(await formulaFields(page), ['', '25000']);
-      await sameAsCli(page, ['--project', '1', '--xtal', '4']);
+      await calculatesAsCli(page, ['--project', '1', '--xtal', '4'], folder);
 
       // One the core refuses is refused as the typed one is, in gatecalc-cli's words.
       await surveyed(page, () => page.evaluate(() => { location.hash = '#xtal=4&formula=led%3A60%2C7%2C36'; }));
@@ -213,7 +206,7 @@ describe('in English', () => {
         + '&observed_uhf=1000000&predivider=1&formula=lcd%3A5%2C4%2C7%2F9%2C10&cycles_per_mhz=40000');
       await opened.reopen(link);
       assert.deepEqual(await formulaFields(page), ['lcd:5,4,7/9,10', '40000']);
-      await sameAsCli(page, ['--formula', 'lcd:5,4,7/9,10', '--cycles-per-mhz', '40000']);
+      await calculatesAsCli(page, ['--formula', 'lcd:5,4,7/9,10', '--cycles-per-mhz', '40000'], folder);
       assert.equal(await page.url(), link);
       // An emptied formula takes both keys out of the link again.
       await page.$eval('#edtFormula', (f) => {
