@@ -80,8 +80,8 @@ void Verify(benchmark::State& state, Skeleton skeleton, std::string simulator)
 void Measure(benchmark::State& state, Skeleton skeleton, std::string simulator)
 {
     Run(state, GATECALC_CLI_PATH,
-        {"--project", skeleton.project, "--measure", Firmware(skeleton), "--gate", "start_gate:end_gate",
-            "--simulator", simulator});
+        {"--project", skeleton.project, "--measure", Firmware(skeleton), "--gate", "start_gate:end_gate", "--simulator",
+            simulator});
 }
 
 void Register()
@@ -97,12 +97,10 @@ void Register()
         };
         add("Gpasm/" + name, [skeleton](benchmark::State& s) { Gpasm(s, skeleton); });
         for (const std::string simulator : {"gatecalc", "gpsim"}) {
-            add("Verify/" + name + "/" + simulator, [skeleton, simulator](benchmark::State& s) {
-                Verify(s, skeleton, simulator);
-            });
-            add("Measure/" + name + "/" + simulator, [skeleton, simulator](benchmark::State& s) {
-                Measure(s, skeleton, simulator);
-            });
+            add("Verify/" + name + "/" + simulator,
+                [skeleton, simulator](benchmark::State& s) { Verify(s, skeleton, simulator); });
+            add("Measure/" + name + "/" + simulator,
+                [skeleton, simulator](benchmark::State& s) { Measure(s, skeleton, simulator); });
         }
     }
 }
@@ -115,9 +113,8 @@ int main(int argc, char** argv)
     Register();
     gatecalc::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto median = [&reporter](const std::string& name) {
-        return reporter.Seconds(name + "/repeats:5/real_time_median");
-    };
+    const auto median
+        = [&reporter](const std::string& name) { return reporter.Seconds(name + "/repeats:5/real_time_median"); };
     std::printf("\n");
     for (const Skeleton& skeleton : kSkeletons) {
         const std::string name = skeleton.name;
@@ -126,8 +123,9 @@ int main(int argc, char** argv)
             const auto verify = median("Verify/" + name + "/" + simulator);
             const auto measure = median("Measure/" + name + "/" + simulator);
             if (floor && verify && measure)
-                std::printf("%-8s %-8s  gpasm alone %6.1f ms  --verify %7.1f ms = %5.2fx gpasm   "
-                            "--measure %7.1f ms = %5.2fx --verify\n",
+                std::printf(
+                    "%-8s %-8s  gpasm alone %6.1f ms  --verify %7.1f ms = %5.2fx gpasm   "
+                    "--measure %7.1f ms = %5.2fx --verify\n",
                     skeleton.name, simulator.c_str(), *floor * 1e3, *verify * 1e3, *verify / *floor, *measure * 1e3,
                     *measure / *verify);
         }

@@ -1,10 +1,13 @@
 #include "counter_proof.h"
 
+#include "simulated_gate.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace gatecalc::cli {
 
@@ -118,6 +121,10 @@ public:
             const int cell = core_.Cell(address);
             if (cell >= 0 && static_cast<std::size_t>(cell) < shadows_.size() && addressOf_.count(cell) == 0)
                 addressOf_[cell] = address;
+            // PCL is the program counter, compared as the count's address.
+            const std::optional<pic::SfrInfo> sfr = kinds_.at(address);
+            if (cell >= 0 && sfr && sfr->kind == SfrKind::Pcl)
+                unordered_.insert(cell);
         }
     }
 
@@ -150,7 +157,7 @@ public:
             if (!Before())
                 return result_;
             if (!core_.Step())
-                return CheckFailed(core_.Stop() + ", at " + request_.Source->Where(pc));
+                return CheckFailed(StopText(core_, *request_.Source));
             if (!After())
                 return result_;
             stepped = stepped || inGate;
@@ -186,7 +193,8 @@ private:
         return names;
     }
 
-    std::string Here() const { return request_.Source->Where(core_.Pc()); }
+    // The instruction under way.
+    std::string Here() const { return request_.Source->Where(pc_); }
 
     // Steering by counters: the first counter named, the instruction, what it does.
     bool Steers(std::uint16_t taint, const std::string& how)
@@ -468,7 +476,7 @@ private:
         if (before.statusBits != now.statusBits)
             return "STATUS is not the same at the start of each turn";
         for (std::size_t cell = 0; cell < now.shadows.size(); ++cell) {
-            if (static_cast<int>(cell) == loopCell)
+            if (static_cast<int>(cell) == loopCell || unordered_.count(static_cast<int>(cell)) != 0)
                 continue;
             const Shadow& a = before.shadows[cell];
             const Shadow& b = now.shadows[cell];
@@ -510,8 +518,8 @@ private:
             for (const ActiveLoop& outer : active_) {
                 if (outer.counter == counter)
                     return NotProven("the loop of " + Name(counter) + " at " + request_.Source->Where(pc_)
-                        + " runs inside another loop of " + Name(counter) + " (at "
-                        + request_.Source->Where(outer.last.pc) + "): the count would grow with " + Name(counter)
+                        + " runs inside another loop of " + Name(counter) + ", counted at "
+                        + request_.Source->Where(outer.last.pc) + ": the count would grow with " + Name(counter)
                         + " times " + Name(counter));
             }
             if (!EvenTurns(counter, before))
@@ -551,9 +559,9 @@ private:
             ++value;
         const std::string name = Name(counter);
         const auto times = [](int turns) { return std::to_string(turns) + (turns == 1 ? " time" : " times"); };
-        return NotProven("the loop of " + name + " at " + request_.Source->Where(pc_) + " runs "
-            + times(turnsAt(value)) + " at " + name + " = " + std::to_string(value) + " and "
-            + times(turnsAt(value + 1)) + " at " + name + " = " + std::to_string(value + 1)
+        return NotProven("the loop of " + name + " at " + request_.Source->Where(pc_) + " runs " + times(turnsAt(value))
+            + " at " + name + " = " + std::to_string(value) + " and " + times(turnsAt(value + 1)) + " at " + name
+            + " = " + std::to_string(value + 1)
             + ": its register wraps around 256, so the count does not grow evenly with " + name);
     }
 
@@ -561,6 +569,7 @@ private:
     pic::Core core_;
     std::vector<Shadow> shadows_;
     std::map<int, std::uint16_t> addressOf_;
+    std::set<int> unordered_; // cells the turns' comparison leaves out
     std::array<std::optional<pic::SfrInfo>, 512> kinds_;
     std::map<std::uint32_t, const CounterWord*> words_;
     Shadow w_;

@@ -108,12 +108,12 @@ public:
             const Build& build = builds_[z];
             const CounterWords words = FindCounterWords(build.Made.listing, symbols_, build.Values);
             if (!words.Failure.empty())
-                return Fail(MeasureStatus::NotOfForm, words.Failure);
+                return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + words.Failure);
             if (z == 0) {
                 const std::string changed = CheckCounterWords(words.Words, builds_.back().Values, Words(build),
                     Words(builds_.back()), build.Made.listing, symbols_);
                 if (!changed.empty())
-                    return Fail(MeasureStatus::NotOfForm, changed);
+                    return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + changed);
             }
             for (std::size_t pass = 0; pass < request_.Gates.size(); ++pass) {
                 std::optional<CountPolynomial> count = ProveAndFit(build, words.Words, pass, failure);

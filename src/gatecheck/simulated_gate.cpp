@@ -13,6 +13,12 @@ std::string GateName(const GateLabels& gate)
 
 } // namespace
 
+std::string StopText(const pic::Core& core, const Listing& listing)
+{
+    const std::string source = listing.Source(core.Pc());
+    return core.Stop() + (source.empty() ? "" : " (" + source + ")");
+}
+
 std::string GateLabelProblem(const Listing& listing, const GateLabels& gate)
 {
     for (const std::string& label : {gate.from, gate.to}) {
@@ -39,7 +45,7 @@ SimulatedGate CountGate(const pic::ProcessorMap& map, const pic::Program& progra
             result.Failure
                 = GateName(gate) + label + " not reached within " + std::to_string(cycleBound) + " cycles from reset";
         else
-            result.Failure = GateName(gate) + core.Stop() + ", at " + listing.Where(core.Pc());
+            result.Failure = GateName(gate) + StopText(core, listing);
         return result;
     };
     pic::RunEnd end = core.RunTo(from, cycleBound);

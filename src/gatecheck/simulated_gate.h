@@ -27,6 +27,10 @@ struct SimulatedGate {
     std::string Failure; // otherwise why not, with the gate's name
 };
 
+// Why the simulator stopped, with the source line of the instruction:
+// "sleep at 0x0012: the simulator does not model sleep (line 40: sleep)".
+std::string StopText(const pic::Core& core, const Listing& listing);
+
 // Runs the program from a power-on reset; the run stops at cycleBound
 // cycles from reset at the latest.
 SimulatedGate CountGate(const pic::ProcessorMap& map, const pic::Program& program, const Listing& listing,

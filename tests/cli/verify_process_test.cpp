@@ -267,14 +267,15 @@ TEST_F(VerifyProcess, MeasureRefusesABranchOnT1WithStatus3)
         "        led_nest", "        movlw   T1\n        andlw   1\n        btfsc   STATUS,Z\n        goto    $+1\n");
     const ProcessResult result = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate"});
     EXPECT_EQ(result.ExitStatus, 3);
-    EXPECT_THAT(result.Stderr, StartsWith("gatecalc-cli: gate start_gate..end_gate: T1 steers the gate: the skip of "
-                                          "btfsc 0x03,2 at 0x0003 (line 20: btfsc STATUS,Z) depends on it\n"));
+    EXPECT_THAT(result.Stderr,
+        StartsWith("gatecalc-cli: gate start_gate..end_gate: T1 steers the gate: the skip of "
+                   "btfsc 0x03,2 at 0x0003 (line 20: btfsc STATUS,Z) depends on it\n"));
     EXPECT_EQ(result.Stdout, "");
     EXPECT_TRUE(Files(Out()).empty());
 
     // Sampled in gpsim, the same branch shows in a trial.
-    const ProcessResult sampled = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate",
-        "--simulator", "gpsim"});
+    const ProcessResult sampled
+        = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate", "--simulator", "gpsim"});
     EXPECT_EQ(sampled.ExitStatus, 3);
     EXPECT_THAT(sampled.Stderr,
         StartsWith("gatecalc-cli: gate start_gate..end_gate: T1: the count does not grow evenly with T1"));

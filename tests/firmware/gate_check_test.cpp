@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -86,7 +87,7 @@ struct CheckCase {
     std::uint64_t cycleBound;
     std::vector<std::uint64_t> cycles; // expected when measured
     std::string failure; // expected otherwise
-    std::string gpsimFailure = {}; // where gpsim fails otherwise
+    std::optional<std::string> gpsimFailure = {}; // where gpsim does otherwise
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out)
@@ -106,7 +107,7 @@ TEST_P(GateCheckOfFirmware, MeasuresOrNamesTheProblem)
         SCOPED_TRACE(gpsim ? "gpsim" : "gatecalc");
         const cli::GateCheck check{{"firmware.asm", {}, c.processor, {}}, simulator, c.gates, c.cycleBound};
         const cli::GateCheckResult result = cli::CheckGates(check);
-        EXPECT_EQ(result.failure, gpsim && !c.gpsimFailure.empty() ? c.gpsimFailure : c.failure);
+        EXPECT_EQ(result.failure, gpsim && c.gpsimFailure ? *c.gpsimFailure : c.failure);
         EXPECT_EQ(result.cycles, result.failure.empty() ? c.cycles : std::vector<std::uint64_t>{});
     }
 }
@@ -131,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Firmware, GateCheckOfFirmware,
         CheckCase{"FromNeverReached", kHeader + kStuckBody, {{"end_gate", "start_gate"}}, "", 5000, {},
             "gate end_gate..start_gate: end_gate not reached within 5000 cycles from reset"},
         CheckCase{"ResetOnTheWay", WithWatchdog(kHeader) + kWatchdogBody, {{"start_gate", "end_gate"}}, "", 10000000,
-            {}, "WATCHDOG",
+            {},
+            "gate start_gate..end_gate: at 0x0000: the watchdog timer is on in the configuration word (0x3f65): the "
+            "simulator does not model the watchdog (line 5: clrf PORTB)",
             "gate start_gate..end_gate: the simulation stopped at 0x0 after 90003 cycles, before reaching end_gate "
             "(a reset?)"},
         CheckCase{"LabelNotInTheProgram", kHeader + kLoopBody, {{"top", "top"}, {"top", "bottom"}}, "", 1000, {},
@@ -140,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Firmware, GateCheckOfFirmware,
             "gate top..limit: limit is not the label of an instruction"},
         CheckCase{"NoProcessorNamed", kNoProcessor, {{"start_gate", "end_gate"}}, "", 1000, {},
             "firmware.asm: no processor or list p= directive; name the processor with --processor"},
-        CheckCase{"ProcessorGiven", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a", 1000, {2}, ""},
+        // Without __config the configuration word is erased, the watchdog on
+        // as in the chip; gpsim leaves it off.
+        CheckCase{"ProcessorGiven", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a", 1000, {2},
+            "gate start_gate..end_gate: at 0x0000: the watchdog timer is on in the configuration word (0x3fff): the "
+            "simulator does not model the watchdog (line 2: nop)",
+            ""},
         CheckCase{"ProcessorNameChecked", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a -c", 1000, {},
             "--processor '16f628a -c' is not a processor name"},
         CheckCase{"NoGate", kNoProcessor, {}, "", 1000, {}, "--verify needs at least one --gate FROM:TO"}),

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Adversaries, Refused,
             {"Z: the nops of the Z file do not each run once in the gate: 1 nop adds T3 cycles, not 1 (are they "
              "inside a loop?)"}},
         Adversary{"T1LoopInsideAT1Loop", "all_lcd.asm", 10, {{"movlw   T2\n", "movlw   T1\n"}}, {}, kGate,
-            {"the loop of T1 at 0x", "runs inside another loop of T1 (at 0x", "T1 times T1"}},
+            {"the loop of T1 at 0x", "runs inside another loop of T1, counted at 0x", "T1 times T1"}},
         Adversary{"BranchOnAnEvenT1", "all_led.asm", 0,
             {{"start_gate:\n",
                 "start_gate:\n        movlw   T1\n        andlw   1\n        btfsc   STATUS,Z\n"

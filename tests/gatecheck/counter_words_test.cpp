@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Uses, CounterWordsRefused,
         Refusal{"AsAnAddress", {Line(0, 0x2829, 8, "        goto    T1")},
             "T1 is used at line 8: goto T1, not as the literal of an instruction"},
         Refusal{"HiddenMacros", {Line(-1, -1, 2, "        noexpand")}, "the listing does not show the macros' lines"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Refusal>& refusal) { return std::string(refusal.param.name); });
 
 TEST(CounterWords, AnotherAssemblyDiffersOnlyInTheCounterWords)
 {
