@@ -97,6 +97,7 @@ struct Snapshot {
     std::vector<Shadow> sfrShadows;
     std::size_t journal = 0; // the journal's length at the count
     int stackDepth = 0;
+    std::array<std::uint16_t, 8> stack{}; // the return addresses, the next one popped first
 };
 
 // A cell's value and shadow before the program wrote it.
@@ -266,10 +267,11 @@ private:
         if (sfr && sfr->kind == SfrKind::Pcl)
             return true; // checked as a jump before the step
         if (value.taint != 0 && sfr) {
+            // Storage, or an address or page checked where it is used. A port's
+            // pins keep what they were given, so a counter written there could
+            // come back by a way the shadows do not follow.
             switch (sfr->kind) {
             case SfrKind::Plain:
-            case SfrKind::Port:
-            case SfrKind::Tris:
             case SfrKind::Fsr:
             case SfrKind::Pclath:
                 break;
@@ -475,6 +477,8 @@ private:
         snapshot.counted = shadows_.at(static_cast<std::size_t>(loopCell));
         snapshot.statusBits = statusBits_;
         snapshot.stackDepth = core_.StackDepth();
+        for (int level = 1; level <= 8; ++level)
+            snapshot.stack.at(static_cast<std::size_t>(level - 1)) = core_.StackEntry(level);
         snapshot.journal = journal_.size();
         for (const int cell : sfrCells_) {
             snapshot.sfrValues.push_back(core_.Peek(addressOf_[static_cast<std::size_t>(cell)]));
@@ -516,6 +520,9 @@ private:
                 + request_.Source->Where(now.pc);
         if (before.stackDepth != now.stackDepth)
             return "the stack is deeper in one turn than in the one before";
+        // All eight levels: a return past the depth pops what the buffer holds.
+        if (before.stack != now.stack)
+            return "the return addresses on the stack are not the same at the start of each turn";
         if (before.wShadow != now.wShadow || (before.wShadow.taint == 0 && before.w != now.w))
             return "W is not the same at the start of each turn";
         if (before.statusBits != now.statusBits)
