@@ -185,8 +185,8 @@ protected:
             // As a shell starts a job in the foreground: the test itself may
             // run in the background of one, with SIGINT ignored, which
             // gatecalc-cli would keep ignoring.
-            for (const int signal : {SIGHUP, SIGINT, SIGTERM})
-                ::signal(signal, SIG_DFL);
+            for (const int stop : {SIGHUP, SIGINT, SIGTERM})
+                ::signal(stop, SIG_DFL);
             sigset_t none{};
             ::sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
