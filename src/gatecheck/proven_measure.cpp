@@ -135,6 +135,12 @@ public:
             const FormulaReading reading = ReadFormula(counts[pass], request_.References.at(pass));
             if (!reading.Formula)
                 return Fail(MeasureStatus::NotOfForm, GateName(request_.Gates[pass]) + ": " + reading.Problem);
+            // A formula is printed only where --formula can search it.
+            const std::string refusal = SearchRefusal(*reading.Formula);
+            if (!refusal.empty())
+                return Fail(MeasureStatus::NotOfForm,
+                    GateName(request_.Gates[pass]) + ": the count is proven as " + LoopFormulaText(*reading.Formula)
+                        + ", but the search cannot take it: " + refusal);
             result.Passes.push_back(
                 {request_.Gates[pass], pass == 1, *reading.Formula, trials[pass], true, kLargestZ + 2});
         }
