@@ -82,14 +82,22 @@ public:
         if (map_ == nullptr)
             return Fail(MeasureStatus::CheckFailed, failure);
 
-        // One build for each Z with the proof's values, and one with others.
+        // One build for each Z with the proof's values, and some with others:
+        // the program must differ from the first in the counter words alone,
+        // as their expressions say, however the counters go (each its own
+        // value, all at either end of the range, and scattered over it).
         const std::vector<int> proofValues(symbols_.size(), kProofValue);
-        std::vector<int> otherValues;
-        for (std::size_t i = 0; i < symbols_.size(); ++i)
-            otherValues.push_back(kProofValue + 2 + static_cast<int>(i));
         for (int z = 0; z <= kLargestZ; ++z)
             builds_.push_back({proofValues, z, scratch.Path() / ("z" + std::to_string(z)), {}});
-        builds_.push_back({otherValues, 0, scratch.Path() / "other", {}});
+        std::vector<std::vector<int>> others(4);
+        for (std::size_t i = 0; i < symbols_.size(); ++i) {
+            others[0].push_back(kProofValue + 2 + static_cast<int>(i));
+            others[1].push_back(1);
+            others[2].push_back(255);
+            others[3].push_back(static_cast<int>((16 + 112 * i) % 255) + 1);
+        }
+        for (std::size_t k = 0; k < others.size(); ++k)
+            builds_.push_back({others[k], 0, scratch.Path() / ("other" + std::to_string(k)), {}});
         if (!WriteFiles(failure))
             return Fail(MeasureStatus::CheckFailed, failure);
         // All at once; a firmware that does not assemble is reported from the first.
@@ -109,9 +117,9 @@ public:
             const CounterWords words = FindCounterWords(build.Made.listing, symbols_, build.Values);
             if (!words.Failure.empty())
                 return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + words.Failure);
-            if (z == 0) {
-                const std::string changed = CheckCounterWords(words.Words, builds_.back().Values, Words(build),
-                    Words(builds_.back()), build.Made.listing, symbols_);
+            for (std::size_t other = kLargestZ + 1; z == 0 && other < builds_.size(); ++other) {
+                const std::string changed = CheckCounterWords(words.Words, builds_[other].Values, Words(build),
+                    Words(builds_[other]), build.Made.listing, symbols_);
                 if (!changed.empty())
                     return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + changed);
             }
@@ -141,8 +149,8 @@ public:
                 return Fail(MeasureStatus::NotOfForm,
                     GateName(request_.Gates[pass]) + ": the count is proven as " + LoopFormulaText(*reading.Formula)
                         + ", but the search cannot take it: " + refusal);
-            result.Passes.push_back(
-                {request_.Gates[pass], pass == 1, *reading.Formula, trials[pass], true, kLargestZ + 2});
+            result.Passes.push_back({request_.Gates[pass], pass == 1, *reading.Formula, trials[pass], true,
+                static_cast<int>(builds_.size())});
         }
         result.Status = MeasureStatus::Measured;
         return result;
