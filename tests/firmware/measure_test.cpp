@@ -248,6 +248,17 @@ TEST_F(Measured, AFormulaTheSearchCannotTakeIsNotPrinted)
     EXPECT_TRUE(result.Passes.empty());
 }
 
+// No T2 loop at all: no formula of the kind, said as such (it once divided by
+// the missing term).
+TEST_F(Measured, AGateWithoutItsT2LoopIsNoFormulaOfTheKind)
+{
+    const fs::path firmware = Variant("all_led.asm", {}, {{"delay3  t2, cnt2", "pad_cycles 4"}});
+    const cli::MeasureResult result = Measure(firmware, 0);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_EQ(result.Failure,
+        "gate start_gate..end_gate: T2: its term in T2 is 0 cycles, which no LED kind's formula of whole loops has");
+}
+
 TEST_F(Measured, LabelsMissingOrNeverReachedAreNamed)
 {
     const fs::path firmware = fs::path(GATECALC_FIRMWARE_DIR) / "all_led.asm";
