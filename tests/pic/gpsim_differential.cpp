@@ -1,5 +1,6 @@
 #include "gpsim_differential.h"
 
+#include "gpsim_cod.h"
 #include "gpsim_compare.h"
 #include "gpsim_processors.h"
 #include "hex_text.h"
@@ -195,6 +196,23 @@ void RecordFigures(const Figures& figures)
     ::testing::Test::RecordProperty("cycles", std::to_string(figures.cycles));
     ::testing::Test::RecordProperty("bound_stops", std::to_string(figures.boundStops));
     ::testing::Test::RecordProperty("mismatches", std::to_string(figures.mismatches));
+}
+
+Outcome RunInGpsim(const Tools& tools, const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
+    std::uint64_t budget, const std::filesystem::path& folder)
+{
+    Outcome failed;
+    failed.failure = AssembleImage(tools, map.name, {{}, image.config, {}}, folder, "template");
+    if (!failed.failure.empty())
+        return failed;
+    const std::filesystem::path cod = folder / "program.cod";
+    failed.failure = WriteCod(ReadBytes(folder / "template.cod"), image, cod);
+    if (!failed.failure.empty())
+        return failed;
+    return RunJobs(
+        tools, {{cod, endAddress, budget}}, [](std::size_t, std::uint64_t) { return std::vector<std::uint64_t>{}; },
+        folder)
+        .front();
 }
 
 std::string ReadBytes(const std::filesystem::path& path)

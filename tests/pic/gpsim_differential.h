@@ -70,6 +70,13 @@ Figures& SummaryOf(std::string_view name);
 // The figures as the test's properties, for the XML report.
 void RecordFigures(const Figures& figures);
 
+// A program written for a test, run in gpsim from power-on to endAddress (or
+// to the budget, as RunJobs does), its .cod made from one gpasm assembles of
+// image's configuration word alone. The outcome's failure says when gpsim
+// did not get there or could not run.
+Outcome RunInGpsim(const Tools& tools, const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
+    std::uint64_t budget, const std::filesystem::path& folder);
+
 // A file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 
