@@ -108,6 +108,9 @@ constexpr std::array kNamedStops{
     NamedStop{"CCP1CON", 0x0F, "capture/compare/PWM 1 (CCP1CON)"},
     NamedStop{"CCP2CON", 0x0F, "capture/compare/PWM 2 (CCP2CON)"},
     NamedStop{"SSPCON", 0x20, "the synchronous serial port (SSPCON,SSPEN)"},
+    // An analog voltage on RA2, which a read of the pin would have to judge.
+    NamedStop{"VRCON", 0x40, "the voltage reference on RA2 (VRCON,VROE)"},
+    NamedStop{"CVRCON", 0x40, "the voltage reference on RA2 (CVRCON,CVROE)"},
 };
 
 } // namespace
@@ -432,6 +435,10 @@ bool Core::WriteSpecial(int cell, std::uint8_t value, bool setsFlags)
     case CellKind::T1con:
         if (value & 0x01)
             return Fail("timer 1 on");
+        // Its oscillator takes RB7:6 (16F62x) or RC1:0 (16F87x) from the
+        // port whatever their TRIS bits, and they read 0.
+        if (value & 0x08)
+            return Fail("the timer 1 oscillator (T1CON,T1OSCEN)");
         stored = value;
         return true;
     case CellKind::T2con:
