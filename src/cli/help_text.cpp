@@ -242,7 +242,7 @@ constexpr std::string_view kHelpBody
       "  (\"Z not compared\" where it includes no nop file; the UHF gate's nops are\n"
       "  in no file). With --json only the second kind goes to standard error.\n"
       "  With --measure the output is, for each gate:\n"
-      "    gate start_gate..end_gate: proven for every T1, T2 and T3 from 1 to 255 and Z from 0 to 8 (13 programs, 81 "
+      "    gate start_gate..end_gate: proven for every T1, T2 and T3 from 1 to 255 and Z from 0 to 8 (12 programs, 81 "
       "runs in the simulator)\n"
       "      formula:   60*[7*(36 + 3*T1) + 6 + 4*T2] + 12 + 3*T3 + Z\n"
       "      --formula: led:60,7,36,6,12/3,4,3\n"

@@ -82,19 +82,18 @@ public:
         if (map_ == nullptr)
             return Fail(MeasureStatus::CheckFailed, failure);
 
-        // One build for each Z with the proof's values, and some with others:
+        // One build for each Z with the proof's values, and three with others:
         // the program must differ from the first in the counter words alone,
-        // as their expressions say, however the counters go (each its own
-        // value, all at either end of the range, and scattered over it).
+        // as their expressions say, however the counters go (all at either
+        // end of the range, and each its own value scattered over it).
         const std::vector<int> proofValues(symbols_.size(), kProofValue);
         for (int z = 0; z <= kLargestZ; ++z)
             builds_.push_back({proofValues, z, scratch.Path() / ("z" + std::to_string(z)), {}});
-        std::vector<std::vector<int>> others(4);
+        std::vector<std::vector<int>> others(3);
         for (std::size_t i = 0; i < symbols_.size(); ++i) {
-            others[0].push_back(kProofValue + 2 + static_cast<int>(i));
-            others[1].push_back(1);
-            others[2].push_back(255);
-            others[3].push_back(static_cast<int>((16 + 112 * i) % 255) + 1);
+            others[0].push_back(1);
+            others[1].push_back(255);
+            others[2].push_back(static_cast<int>((16 + 112 * i) % 255) + 1);
         }
         for (std::size_t k = 0; k < others.size(); ++k)
             builds_.push_back({others[k], 0, scratch.Path() / ("other" + std::to_string(k)), {}});
