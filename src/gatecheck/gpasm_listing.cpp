@@ -1,6 +1,8 @@
 #include "gpasm_listing.h"
 
 #include <charconv>
+#include <cstdio>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -29,15 +31,56 @@ template <typename Number> std::optional<Number> UpperHex(std::string_view text,
     return value;
 }
 
-// "0005   3029           00008         movlw   T1": address, opcode, source.
-void ReadWordLine(std::string_view line, Listing& listing)
+bool IsWordChar(char c)
 {
-    if (line.size() < 12 || line.substr(4, 3) != "   " || line[11] != ' ')
-        return;
-    const auto address = UpperHex<std::uint32_t>(line.substr(0, 4), 4);
-    const auto opcode = UpperHex<std::uint16_t>(line.substr(7, 4), 4);
-    if (address && opcode)
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Columns of a source line: "LOC    OBJECT CODE    LINE  SOURCE TEXT".
+constexpr std::size_t kLineColumn = 22;
+constexpr std::size_t kTextColumn = 28;
+
+// "0005   3029           00008         movlw   T1": address, opcode, line
+// number (or "M" for a macro's line) and source.
+void ReadWordLine(std::string_view line, Listing& listing, std::uint32_t& lastSourceLine)
+{
+    std::optional<std::uint32_t> address;
+    if (line.size() >= 5 && line[4] == ' ')
+        address = UpperHex<std::uint32_t>(line.substr(0, 4), 4);
+    std::optional<std::uint16_t> opcode;
+    if (address && line.size() >= 12 && line.substr(4, 3) == "   " && line[11] == ' ')
+        opcode = UpperHex<std::uint16_t>(line.substr(7, 4), 4);
+    if (opcode)
         listing.words[*address] = *opcode;
+
+    if (line.size() < kTextColumn - 1 || line[kTextColumn - 1] != ' ')
+        return;
+    const std::string_view number = line.substr(kLineColumn, 5);
+    ListingLine entry;
+    entry.inMacro = number == "    M";
+    if (!entry.inMacro) {
+        std::uint32_t read = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), read);
+        if (error != std::errc{} || end != number.data() + number.size())
+            return;
+        lastSourceLine = read;
+    }
+    entry.sourceLine = lastSourceLine;
+    entry.hasAddress = address.has_value();
+    entry.address = address.value_or(0);
+    entry.hasWord = opcode.has_value();
+    entry.text = std::string(line.size() > kTextColumn ? line.substr(kTextColumn) : std::string_view());
+    // A label starts in the source's first column: "start_gate:" or "turn:   decfsz".
+    if (entry.hasAddress && !entry.text.empty() && !IsBlank(entry.text.front())) {
+        std::size_t end = 0;
+        while (end < entry.text.size() && IsWordChar(entry.text[end]))
+            ++end;
+        if (end > 0 && (end == entry.text.size() || entry.text[end] == ':' || IsBlank(entry.text[end])))
+            listing.labels.insert(entry.text.substr(0, end));
+    }
+    if (opcode)
+        listing.lineOfWord[*address] = listing.lines.size();
+    listing.lines.push_back(std::move(entry));
 }
 
 // After "SYMBOL TABLE": "end_gate                          00000059", the
@@ -70,6 +113,7 @@ Listing ParseListing(std::string_view text)
     std::istringstream in{std::string(text)};
     std::string line;
     bool inSymbolTable = false;
+    std::uint32_t lastSourceLine = 0;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -80,9 +124,40 @@ Listing ParseListing(std::string_view text)
         else if (inSymbolTable)
             ReadSymbolLine(line, listing);
         else
-            ReadWordLine(line, listing);
+            ReadWordLine(line, listing, lastSourceLine);
+    }
+    // A label is a symbol whose value is the address it stands at.
+    for (auto it = listing.labels.begin(); it != listing.labels.end();) {
+        const auto symbol = listing.symbols.find(*it);
+        it = symbol == listing.symbols.end() ? listing.labels.erase(it) : std::next(it);
     }
     return listing;
+}
+
+std::string Listing::Where(std::uint32_t address) const
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(address & 0xFFFF));
+    std::string text = hex;
+    const auto line = lineOfWord.find(address);
+    if (line == lineOfWord.end())
+        return text;
+    const ListingLine& source = lines.at(line->second);
+    std::string_view code = source.text;
+    while (!code.empty() && IsBlank(code.front()))
+        code.remove_prefix(1);
+    const std::size_t comment = code.find(';');
+    if (comment != std::string_view::npos)
+        code = code.substr(0, comment);
+    while (!code.empty() && IsBlank(code.back()))
+        code.remove_suffix(1);
+    std::string squeezed;
+    for (const char c : code) {
+        if (!IsBlank(c) || (!squeezed.empty() && squeezed.back() != ' '))
+            squeezed += IsBlank(c) ? ' ' : c;
+    }
+    return text + " (line " + std::to_string(source.sourceLine) + (source.inMacro ? ", in a macro" : "") + ": "
+        + squeezed + ")";
 }
 
 } // namespace gatecalc::cli

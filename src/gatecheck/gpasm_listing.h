@@ -2,15 +2,34 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gatecalc::cli {
 
-// What a gpasm listing (.lst) says: the symbol table and the assembled words.
+// One source line as a gpasm listing shows it, macro expansions included.
+struct ListingLine {
+    std::uint32_t sourceLine = 0; // its line number; for a macro's line, the number of the line that called it
+    bool inMacro = false; // a line of a macro's expansion ("M" in the listing)
+    bool hasAddress = false; // the listing shows a program address for it
+    std::uint32_t address = 0;
+    bool hasWord = false; // it assembled to a program word (the first one at address)
+    std::string text; // the source text, as written or as the macro expanded it
+};
+
+// What a gpasm listing (.lst) says: the symbol table, the assembled words
+// and the source lines they came from.
 struct Listing {
     std::map<std::string, std::uint32_t> symbols; // labels and constants
     std::map<std::uint32_t, std::uint16_t> words; // program address -> opcode
+    std::vector<ListingLine> lines; // in order, up to the symbol table
+    std::map<std::uint32_t, std::size_t> lineOfWord; // program address -> index in lines
+    std::set<std::string> labels; // the symbols that label a program address
+
+    // "0x0005 (line 18: movlw T1)": where a program word came from, for messages.
+    std::string Where(std::uint32_t address) const;
 };
 
 Listing ParseListing(std::string_view text);

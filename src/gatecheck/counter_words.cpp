@@ -1,0 +1,344 @@
+#include "counter_words.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace gatecalc::cli {
+
+namespace {
+
+struct Token {
+    enum class Kind { Name, Number, Op } kind;
+    std::string text;
+};
+
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '#';
+}
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return text;
+}
+
+// The tokens of a source line up to its comment. Quoted text is one number
+// token ('c' is a character constant, "..." a message); d'60', h'3C',
+// b'0101' and the like are numbers.
+std::vector<Token> Tokenize(std::string_view code)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    const auto quoted = [&](char quote) {
+        const std::size_t start = i++;
+        while (i < code.size() && code[i] != quote)
+            ++i;
+        i = std::min(i + 1, code.size());
+        tokens.push_back({Token::Kind::Number, std::string(code.substr(start, i - start))});
+    };
+    while (i < code.size()) {
+        const char c = code[i];
+        if (c == ';')
+            break;
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            quoted(c);
+        } else if (IsNameStart(c)) {
+            const std::size_t start = i;
+            if (i + 1 < code.size() && code[i + 1] == '\''
+                && std::string_view("dDhHbBoOaA").find(c) != std::string_view::npos) {
+                ++i;
+                quoted('\'');
+                tokens.back().text.insert(0, 1, c);
+                continue;
+            }
+            ++i;
+            while (i < code.size() && IsNameChar(code[i]))
+                ++i;
+            tokens.push_back({Token::Kind::Name, std::string(code.substr(start, i - start))});
+        } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.') {
+            const std::size_t start = i++;
+            while (i < code.size() && (IsNameChar(code[i]) || code[i] == '.'))
+                ++i;
+            tokens.push_back({Token::Kind::Number, std::string(code.substr(start, i - start))});
+        } else {
+            tokens.push_back({Token::Kind::Op, std::string(1, c)});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// A source line split as the assembler reads it.
+struct Statement {
+    std::string label; // a name in the first column
+    std::string mnemonic; // lower case: "movlw", "equ", "#define", "=" for k = 0 and k += 1
+    std::vector<Token> operands;
+};
+
+Statement Split(const std::string& text)
+{
+    Statement statement;
+    std::vector<Token> tokens = Tokenize(text);
+    std::size_t next = 0;
+    const bool firstColumn = !text.empty() && std::isspace(static_cast<unsigned char>(text.front())) == 0;
+    if (firstColumn && !tokens.empty() && tokens[0].kind == Token::Kind::Name && tokens[0].text.front() != '#') {
+        statement.label = tokens[0].text;
+        next = 1;
+        if (next < tokens.size() && tokens[next].kind == Token::Kind::Op && tokens[next].text == ":")
+            ++next;
+    }
+    if (next < tokens.size()) {
+        if (tokens[next].kind == Token::Kind::Name) {
+            statement.mnemonic = Lower(tokens[next].text);
+            ++next;
+        } else if (tokens[next].kind == Token::Kind::Op && !statement.label.empty()) {
+            statement.mnemonic = "="; // k = 0, k += 1, k -= 1 ...
+            while (next < tokens.size() && tokens[next].kind == Token::Kind::Op && tokens[next].text != "(")
+                ++next;
+        }
+    }
+    statement.operands.assign(tokens.begin() + static_cast<std::ptrdiff_t>(next), tokens.end());
+    if (statement.mnemonic == "#define" && !statement.operands.empty()) {
+        statement.label = statement.operands.front().text;
+        statement.operands.erase(statement.operands.begin());
+    }
+    return statement;
+}
+
+bool IsLiteralInstruction(const std::string& mnemonic)
+{
+    static const std::set<std::string> literal{"movlw", "retlw", "addlw", "sublw", "andlw", "iorlw", "xorlw"};
+    return literal.count(mnemonic) != 0;
+}
+
+bool DefinesSymbol(const std::string& mnemonic)
+{
+    static const std::set<std::string> defining{"equ", "set", "=", "#define", "constant", "variable"};
+    return defining.count(mnemonic) != 0;
+}
+
+// An expression of names, numbers, + and -, parentheses and low: the
+// coefficient of each counter in it, as long as nothing else appears.
+class AffineReader {
+public:
+    AffineReader(const std::vector<Token>& tokens, const std::map<std::string, int>& counters)
+        : tokens_(tokens)
+        , counters_(counters)
+    {
+    }
+
+    // The coefficients, nullopt for any other operator or a trailing token.
+    std::optional<std::map<int, int>> Read()
+    {
+        std::map<int, int> coefficients;
+        if (!Expression(1, coefficients) || at_ != tokens_.size())
+            return std::nullopt;
+        return coefficients;
+    }
+
+private:
+    bool Is(const char* text) const
+    {
+        return at_ < tokens_.size() && tokens_[at_].kind == Token::Kind::Op && tokens_[at_].text == text;
+    }
+
+    bool Expression(int sign, std::map<int, int>& coefficients)
+    {
+        if (!Term(sign, coefficients))
+            return false;
+        while (Is("+") || Is("-")) {
+            const int next = Is("-") ? -sign : sign;
+            ++at_;
+            if (!Term(next, coefficients))
+                return false;
+        }
+        return true;
+    }
+
+    bool Term(int sign, std::map<int, int>& coefficients)
+    {
+        if (at_ >= tokens_.size())
+            return false;
+        if (Is("+") || Is("-")) {
+            const int next = Is("-") ? -sign : sign;
+            ++at_;
+            return Term(next, coefficients);
+        }
+        if (Is("(")) {
+            ++at_;
+            if (!Expression(sign, coefficients) || !Is(")"))
+                return false;
+            ++at_;
+            return true;
+        }
+        const Token& token = tokens_[at_++];
+        if (token.kind == Token::Kind::Op)
+            return false;
+        if (token.kind == Token::Kind::Name && Lower(token.text) == "low")
+            return Term(sign, coefficients);
+        if (token.kind == Token::Kind::Name) {
+            const auto counter = counters_.find(token.text);
+            if (counter != counters_.end())
+                coefficients[counter->second] += sign;
+        }
+        return true;
+    }
+
+    const std::vector<Token>& tokens_;
+    const std::map<std::string, int>& counters_;
+    std::size_t at_ = 0;
+};
+
+std::string LineName(const ListingLine& line)
+{
+    std::string text = line.text;
+    const std::size_t comment = text.find(';');
+    if (comment != std::string::npos)
+        text.erase(comment);
+    std::string squeezed;
+    for (const char c : text) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!blank || (!squeezed.empty() && squeezed.back() != ' '))
+            squeezed += blank ? ' ' : c;
+    }
+    while (!squeezed.empty() && squeezed.back() == ' ')
+        squeezed.pop_back();
+    return "line " + std::to_string(line.sourceLine) + (line.inMacro ? " (in a macro)" : "") + ": " + squeezed;
+}
+
+} // namespace
+
+std::uint8_t CounterWord::Literal(int value) const
+{
+    return static_cast<std::uint8_t>((Sign * value + Offset) & 0xFF);
+}
+
+CounterWords FindCounterWords(
+    const Listing& listing, const std::vector<std::string>& names, const std::vector<int>& values)
+{
+    CounterWords result;
+    std::map<std::string, int> counters;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        counters[names[i]] = static_cast<int>(i);
+    std::map<std::string, std::size_t> derived; // a symbol defined from a counter -> its line
+    bool inDefinition = false;
+    for (std::size_t index = 0; index < listing.lines.size(); ++index) {
+        const ListingLine& line = listing.lines[index];
+        const Statement statement = Split(line.text);
+        // A macro's definition is not assembled; its expansions are ("M" lines).
+        if (!line.inMacro && statement.mnemonic == "macro") {
+            inDefinition = true;
+            continue;
+        }
+        if (inDefinition) {
+            inDefinition = line.inMacro || statement.mnemonic != "endm";
+            continue;
+        }
+        if (statement.mnemonic == "noexpand") {
+            result.Failure = LineName(line)
+                + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
+            return result;
+        }
+        std::vector<std::string> uses;
+        for (const Token& token : statement.operands) {
+            if (token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0))
+                uses.push_back(token.text);
+        }
+        if (DefinesSymbol(statement.mnemonic)) {
+            if (!uses.empty() && counters.count(statement.label) == 0)
+                derived[statement.label] = index;
+            continue;
+        }
+        if (uses.empty())
+            continue;
+        for (const std::string& use : uses) {
+            const auto through = derived.find(use);
+            if (through != derived.end()) {
+                result.Failure = use + " is made from a counter (" + LineName(listing.lines[through->second])
+                    + ") and used at " + LineName(line)
+                    + "; a counter is followed only as the operand of a literal instruction";
+                return result;
+            }
+        }
+        const std::string& counter = uses.front();
+        if (statement.mnemonic == "if" || statement.mnemonic == "elif" || statement.mnemonic == "while") {
+            result.Failure = counter + " steers the assembly through the directive at " + LineName(line);
+            return result;
+        }
+        if (statement.mnemonic == "ifdef" || statement.mnemonic == "ifndef")
+            continue;
+        if (!IsLiteralInstruction(statement.mnemonic) || !line.hasWord) {
+            result.Failure = counter + " is used at " + LineName(line)
+                + ", not as the literal of an instruction (movlw " + counter + ")";
+            return result;
+        }
+        const std::optional<std::map<int, int>> coefficients = AffineReader(statement.operands, counters).Read();
+        std::vector<std::pair<int, int>> terms;
+        if (coefficients) {
+            for (const auto& [which, coefficient] : *coefficients)
+                terms.emplace_back(which, coefficient);
+        }
+        if (!coefficients || uses.size() != 1 || terms.size() != 1 || (terms[0].second != 1 && terms[0].second != -1)) {
+            result.Failure = counter + " is loaded through an expression that cannot be followed at " + LineName(line)
+                + "; write the counter, or the counter plus or minus a constant";
+            return result;
+        }
+        CounterWord word;
+        word.Address = line.address;
+        word.Counter = terms[0].first;
+        word.Sign = terms[0].second;
+        const std::uint16_t opcode = listing.words.at(line.address);
+        const int value = values.at(static_cast<std::size_t>(word.Counter));
+        word.Offset = static_cast<std::uint8_t>(((opcode & 0xFF) - word.Sign * value) & 0xFF);
+        result.Words.push_back(word);
+    }
+    return result;
+}
+
+std::string CheckCounterWords(const std::vector<CounterWord>& words, const std::vector<int>& values,
+    const std::map<std::uint32_t, std::uint16_t>& original, const std::map<std::uint32_t, std::uint16_t>& other,
+    const Listing& listing, const std::vector<std::string>& names)
+{
+    std::map<std::uint32_t, const CounterWord*> byAddress;
+    for (const CounterWord& word : words)
+        byAddress[word.Address] = &word;
+    std::set<std::uint32_t> addresses;
+    for (const auto& entry : original)
+        addresses.insert(entry.first);
+    for (const auto& entry : other)
+        addresses.insert(entry.first);
+    for (const std::uint32_t address : addresses) {
+        const auto a = original.find(address);
+        const auto b = other.find(address);
+        const auto counter = byAddress.find(address);
+        std::optional<std::uint16_t> expected;
+        if (a != original.end()) {
+            expected = a->second;
+            if (counter != byAddress.end())
+                expected = static_cast<std::uint16_t>((a->second & 0x3F00)
+                    | counter->second->Literal(values.at(static_cast<std::size_t>(counter->second->Counter))));
+        }
+        if (b != other.end() && expected == b->second)
+            continue;
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        return "the program word at " + listing.Where(address) + " changes with the counters (" + list
+            + ") in a way the listing does not show";
+    }
+    return {};
+}
+
+} // namespace gatecalc::cli
