@@ -2,6 +2,14 @@
 // special function register summary. Register names are gputils' header
 // names. A power-on value takes the data sheet's "Value on POR" and, for the
 // bits it shows as x or u, gpsim's value at power-on, which is 0 throughout.
+// INDF and EECON2 are no registers of their own: their bits read 0.
+//
+// gpsim 0.31 decodes the same addresses, mirrors and power-on values, except
+// that it has no OSCF in the 16F62x's PCON (0x00 at power-on) and powers the
+// 16F84's TRISA on as 0x3F; and it keeps some bits the data sheets leave
+// out, among them T1CON<7:6> and T2CON<7> of all, PIR1<3> and PIE1<3> of the
+// 16F62x, EEADR<7> of the 16F627/628, TRISA<7:5> of the 16F84, and
+// TRISA<7:6>, EEDATH<7:6> and EEADRH<7:5> of the 16F87x.
 
 #include "processor_map.h"
 
@@ -33,8 +41,8 @@ template <std::size_t... N> constexpr std::array<SfrInfo, (N + ...)> Join(const 
     return all;
 }
 
-// 16F84 and 16F84A: DS30430 Figure 4-2 and Table 4-1, DS35007 Figure 2-2
-// and Table 2-1 (the same map). The chips have banks 0 and 1 only: STATUS's
+// 16F84 and 16F84A: DS30430 section 4.2, DS35007 Figure 2-2 and Table 2-1
+// (the same map). The chips have banks 0 and 1 only: STATUS's
 // RP1 and IRP are plain read/write bits that select nothing, so with RP1 (or
 // IRP) set an address falls on banks 0 and 1 again; gpsim decodes it so too.
 // gputils' __MAXRAM stops at 0xCF, the last RAM address of bank 1.
@@ -65,10 +73,9 @@ constexpr std::array kRam16f84{
     RamBlock{0x18C, 0x1CF, 0x00C},
 };
 
-// 16F627/628 and 16F627A/628A/648A: DS40300 Figure 3-2 and Tables 3-1 to
-// 3-4, DS40044 Figures 4-2 and 4-3 and Tables 4-3 to 4-6 (the same
-// registers). EEADR's bit 7 is the one difference: unimplemented on the
-// 16F627/628, a read/write bit (to be kept 0 below 128 bytes) on the A parts.
+// 16F627/628 and 16F627A/628A/648A: DS40300 section 3.2 (Figure 3-2),
+// DS40044 Figures 4-2 and 4-3 and Tables 4-3 to 4-6 (the same registers). EEADR's bit 7 is the one difference:
+// unimplemented on the 16F627/628, a read/write bit (to be kept 0 below 128 bytes) on the A parts.
 constexpr std::array<SfrInfo, 35> Sfrs16f62x(std::uint8_t eeadrBits)
 {
     return {{
@@ -133,9 +140,9 @@ constexpr std::array kRam16f648a{
     RamBlock{0x1F0, 0x1FF, 0x070},
 };
 
-// 16F873/874/876/877 and 16F873A/874A/876A/877A: DS30292 Figures 2-3 and 2-4
-// and Table 2-1, DS39582 Figures 2-3 and 2-4 and Table 2-1. The registers
-// every one of them has:
+// 16F873/874/876/877 and 16F873A/874A/876A/877A: DS30292 and DS39582,
+// section 2.2, the register file maps and Table 2-1. The registers every
+// one of them has:
 constexpr std::array kSfrs16f87x{
     SfrInfo{"INDF", 0x000, kAllBanks, K::Indf, 0x00, 0x00},
     SfrInfo{"TMR0", 0x001, kTwoApart, K::Tmr0, 0x00, 0xFF},
