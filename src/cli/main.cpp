@@ -12,6 +12,7 @@
 #include "project.h"
 #include "run_record.h"
 #include "run_report.h"
+#include "stop_on_signal.h"
 #include "survey.h"
 #include "survey_report.h"
 
@@ -265,6 +266,9 @@ int WriteStandardOutput(const std::string& text, int status)
 
 int main(int argc, char** argv)
 {
+    // SIGINT, SIGTERM and SIGHUP end the gpasm and gpsim runs and remove the
+    // scratch folders before the process dies of the signal.
+    const gatecalc::cli::StopOnSignal stopOnSignal;
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::ostringstream out;
     const int status = Run(args, out);
