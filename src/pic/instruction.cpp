@@ -1,5 +1,7 @@
 #include "instruction.h"
 
+#include "hex_text.h"
+
 #include <array>
 
 namespace gatecalc::pic {
@@ -64,15 +66,18 @@ Instruction Decode(std::uint16_t word)
             if (word & 0x80) {
                 in.op = Op::Movwf;
                 in.file = file;
+                in.toFile = true;
             } else {
                 in.op = DecodeControl(word);
                 if (in.op == Op::Tris)
-                    in.file = file;
+                    in.file = static_cast<std::uint8_t>(word & 0x07);
             }
         } else if (group == 1) {
             in.op = (word & 0x80) ? Op::Clrf : Op::Clrw; // clrw: 00 0001 0xxx xxxx
-            if (in.op == Op::Clrf)
+            if (in.op == Op::Clrf) {
                 in.file = file;
+                in.toFile = true;
+            }
         } else {
             in.op = kByteOps[group];
             in.file = file;
@@ -105,14 +110,6 @@ constexpr std::array<const char*, 38> kMnemonics{"addwf", "andwf", "clrf", "clrw
     "addlw", "andlw", "call", "clrwdt", "goto", "iorlw", "movlw", "retfie", "retlw", "return", "sleep", "sublw",
     "xorlw", "option", "tris", "dw"};
 
-std::string Hex(unsigned value, int digits)
-{
-    std::string text = "0x";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        text += "0123456789abcdef"[(value >> shift) & 0xF];
-    return text;
-}
-
 } // namespace
 
 std::string Disassemble(std::uint16_t word)
@@ -123,12 +120,12 @@ std::string Disassemble(std::uint16_t word)
     case Op::Clrf:
     case Op::Movwf:
     case Op::Tris:
-        return text + ' ' + Hex(in.file, 2);
+        return text + ' ' + HexText(in.file, 2);
     case Op::Bcf:
     case Op::Bsf:
     case Op::Btfsc:
     case Op::Btfss:
-        return text + ' ' + Hex(in.file, 2) + ',' + static_cast<char>('0' + in.bit);
+        return text + ' ' + HexText(in.file, 2) + ',' + static_cast<char>('0' + in.bit);
     case Op::Addlw:
     case Op::Andlw:
     case Op::Iorlw:
@@ -136,12 +133,12 @@ std::string Disassemble(std::uint16_t word)
     case Op::Retlw:
     case Op::Sublw:
     case Op::Xorlw:
-        return text + ' ' + Hex(in.literal, 2);
+        return text + ' ' + HexText(in.literal, 2);
     case Op::Call:
     case Op::Goto:
-        return text + ' ' + Hex(in.target, 3);
+        return text + ' ' + HexText(in.target, 3);
     case Op::Invalid:
-        return text + ' ' + Hex(word, 4);
+        return text + ' ' + HexText(word, 4);
     case Op::Clrw:
     case Op::Clrwdt:
     case Op::Nop:
@@ -151,7 +148,7 @@ std::string Disassemble(std::uint16_t word)
     case Op::Sleep:
         return text;
     default: // the byte-oriented operations with a destination
-        return text + ' ' + Hex(in.file, 2) + (in.toFile ? ",f" : ",w");
+        return text + ' ' + HexText(in.file, 2) + (in.toFile ? ",f" : ",w");
     }
 }
 
