@@ -44,6 +44,7 @@ struct ParseState {
     std::optional<std::string> HexFile;
     std::vector<GateLabels> Gates; // every --gate, in order
     std::optional<std::string> Processor;
+    std::optional<Simulator> Simulation;
 };
 
 // Applies an option's value; returns an error text, or nullopt when the value is good.
@@ -154,6 +155,14 @@ constexpr auto kOptions = std::to_array<Option>({
             state.Gates.push_back(*gate);
             return std::nullopt;
         }},
+    {"--simulator", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            const std::optional<Simulator> simulator = ParseSimulator(value);
+            if (!simulator)
+                return "--simulator " + Quoted(value) + ": not gatecalc or gpsim";
+            state.Simulation = *simulator;
+            return std::nullopt;
+        }},
     {"--processor", '\0', true, false,
         [](ParseState& state, std::string_view value) -> std::optional<std::string> {
             if (!IsProcessorName(value))
@@ -194,6 +203,8 @@ std::optional<std::string> FinishGates(ParseState& state)
     if (!state.VerifyFirmware && !state.MeasureFirmware) {
         if (!state.Gates.empty() || state.Processor)
             return "--gate and --processor need --verify or --measure";
+        if (state.Simulation)
+            return "--simulator needs --verify or --measure";
         return std::nullopt;
     }
     if (state.VerifyFirmware && state.MeasureFirmware)
@@ -202,11 +213,13 @@ std::optional<std::string> FinishGates(ParseState& state)
     if (state.Gates.size() > gates)
         return gates == 1 ? "a second --gate needs a VHF/UHF project (rows 1 to 3)"
                           : "a VHF/UHF project has two gates, not " + std::to_string(state.Gates.size());
+    const Simulator simulation = state.Simulation.value_or(Simulator::Gatecalc);
     if (state.VerifyFirmware)
-        state.Options.Verify
-            = VerifyOptions{*state.VerifyFirmware, state.Gates, state.Processor.value_or(""), state.HexFile};
+        state.Options.Verify = VerifyOptions{
+            *state.VerifyFirmware, state.Gates, state.Processor.value_or(""), simulation, state.HexFile};
     else
-        state.Options.Measure = MeasureOptions{*state.MeasureFirmware, state.Gates, state.Processor.value_or("")};
+        state.Options.Measure
+            = MeasureOptions{*state.MeasureFirmware, state.Gates, state.Processor.value_or(""), simulation};
     return std::nullopt;
 }
 

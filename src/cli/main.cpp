@@ -194,6 +194,7 @@ int MeasureFirmware(const gatecalc::cli::CliOptions& options, std::ostream& out)
     request.Row = options.Row;
     request.References = report.References;
     request.Seed = kMeasureSeed;
+    request.Simulation = measure.Simulation;
     report.Result = gatecalc::cli::MeasureFormulas(request);
     const bool measured = report.Result.Status == gatecalc::cli::MeasureStatus::Measured;
     if (!measured)

@@ -233,12 +233,14 @@ CounterWords FindCounterWords(
     for (std::size_t i = 0; i < names.size(); ++i)
         counters[names[i]] = static_cast<int>(i);
     std::map<std::string, std::size_t> derived; // a symbol defined from a counter -> its line
+    std::set<std::string> macros; // the names of the macros defined so far, in lower case
     bool inDefinition = false;
     for (std::size_t index = 0; index < listing.lines.size(); ++index) {
         const ListingLine& line = listing.lines[index];
         const Statement statement = Split(line.text);
         // A macro's definition is not assembled; its expansions are ("M" lines).
         if (!line.inMacro && statement.mnemonic == "macro") {
+            macros.insert(Lower(statement.label));
             inDefinition = true;
             continue;
         }
@@ -251,6 +253,9 @@ CounterWords FindCounterWords(
                 + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
             return result;
         }
+        // A macro's call: the lines it expands to follow it and are read.
+        if (macros.count(statement.mnemonic) != 0)
+            continue;
         std::vector<std::string> uses;
         for (const Token& token : statement.operands) {
             if (token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0))

@@ -6,14 +6,20 @@ namespace gatecalc::cli {
 
 std::string PrecheckVerify(const VerifyOptions& options)
 {
-    const GateTools tools = FindGateTools("--verify");
-    const ScratchFolder scratch("gatecalc-verify-");
-    if (!tools.failure.empty() || scratch.Path().empty())
+    const GateTools tools = FindGateTools("--verify", options.Simulation);
+    if (!tools.failure.empty())
         return {};
     const AssembleRequest request{options.Firmware, {}, options.Processor, {}};
     std::string unreadable;
     const std::optional<std::string> processor = FirmwareProcessor(request, unreadable);
-    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, scratch.Path()) : std::string();
+    if (!processor)
+        return {};
+    if (options.Simulation == Simulator::Gatecalc)
+        return UnsimulatedFirmwareProcessor(request, *processor, options.Simulation, tools, {});
+    const ScratchFolder scratch("gatecalc-verify-");
+    return scratch.Path().empty()
+        ? std::string()
+        : UnsimulatedFirmwareProcessor(request, *processor, options.Simulation, tools, scratch.Path());
 }
 
 VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
@@ -26,8 +32,8 @@ VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::ui
             + " times";
         return result;
     }
-    const GateCheck check{
-        {options.Firmware, {outputFolder}, options.Processor, {}}, options.Gates, cycleBound, options.Hex.has_value()};
+    const GateCheck check{{options.Firmware, {outputFolder}, options.Processor, {}}, options.Simulation, options.Gates,
+        cycleBound, options.Hex.has_value()};
     const GateCheckResult measured = CheckGates(check);
     if (!measured.failure.empty()) {
         result.Failure = measured.failure;

@@ -19,6 +19,7 @@ struct VerifyOptions {
     std::filesystem::path Firmware;
     std::vector<GateLabels> Gates; // the first for the first pass, the second for the UHF pass
     std::string Processor; // empty: the firmware's own directive
+    Simulator Simulation = Simulator::Gatecalc; // --simulator
     std::optional<std::filesystem::path> Hex; // --hex: where the verified build's program goes
 };
 
@@ -31,7 +32,7 @@ struct VerifyResult {
 };
 
 // The check that spares the run when it would fail for sure: a firmware
-// that names a processor gpsim does not simulate. Empty when it does, and
+// that names a processor the simulator does not simulate. Empty when it does, and
 // where the tools are missing or the firmware cannot be read, which the
 // check after a run that found every counter reports.
 std::string PrecheckVerify(const VerifyOptions& options);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -42,7 +43,8 @@ constexpr std::size_t kTextColumn = 28;
 
 // "0005   3029           00008         movlw   T1": address, opcode, line
 // number (or "M" for a macro's line) and source.
-void ReadWordLine(std::string_view line, Listing& listing, std::uint32_t& lastSourceLine)
+void ReadWordLine(std::string_view line, Listing& listing, std::uint32_t& lastSourceLine,
+    std::multimap<std::string, std::uint32_t>& labelAddresses)
 {
     std::optional<std::uint32_t> address;
     if (line.size() >= 5 && line[4] == ' ')
@@ -76,7 +78,7 @@ void ReadWordLine(std::string_view line, Listing& listing, std::uint32_t& lastSo
         while (end < entry.text.size() && IsWordChar(entry.text[end]))
             ++end;
         if (end > 0 && (end == entry.text.size() || entry.text[end] == ':' || IsBlank(entry.text[end])))
-            listing.labels.insert(entry.text.substr(0, end));
+            labelAddresses.emplace(entry.text.substr(0, end), entry.address);
     }
     if (opcode)
         listing.lineOfWord[*address] = listing.lines.size();
@@ -114,6 +116,7 @@ Listing ParseListing(std::string_view text)
     std::string line;
     bool inSymbolTable = false;
     std::uint32_t lastSourceLine = 0;
+    std::multimap<std::string, std::uint32_t> labelAddresses; // names in the first column of lines with an address
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -124,40 +127,44 @@ Listing ParseListing(std::string_view text)
         else if (inSymbolTable)
             ReadSymbolLine(line, listing);
         else
-            ReadWordLine(line, listing, lastSourceLine);
+            ReadWordLine(line, listing, lastSourceLine, labelAddresses);
     }
-    // A label is a symbol whose value is the address it stands at.
-    for (auto it = listing.labels.begin(); it != listing.labels.end();) {
-        const auto symbol = listing.symbols.find(*it);
-        it = symbol == listing.symbols.end() ? listing.labels.erase(it) : std::next(it);
+    // A label is a symbol whose value is the address it stands at (a set
+    // variable in the first column is not, nor a local label of a macro).
+    for (const auto& [name, address] : labelAddresses) {
+        const auto symbol = listing.symbols.find(name);
+        if (symbol != listing.symbols.end() && symbol->second == address)
+            listing.labels.insert(name);
     }
     return listing;
+}
+
+std::string Listing::Source(std::uint32_t address) const
+{
+    const auto line = lineOfWord.find(address);
+    if (line == lineOfWord.end())
+        return {};
+    const ListingLine& source = lines.at(line->second);
+    std::string_view code = source.text;
+    const std::size_t comment = code.find(';');
+    if (comment != std::string_view::npos)
+        code = code.substr(0, comment);
+    std::string squeezed;
+    for (const char c : code) {
+        if (!IsBlank(c) || (!squeezed.empty() && squeezed.back() != ' '))
+            squeezed += IsBlank(c) ? ' ' : c;
+    }
+    while (!squeezed.empty() && squeezed.back() == ' ')
+        squeezed.pop_back();
+    return "line " + std::to_string(source.sourceLine) + (source.inMacro ? ", in a macro" : "") + ": " + squeezed;
 }
 
 std::string Listing::Where(std::uint32_t address) const
 {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(address & 0xFFFF));
-    std::string text = hex;
-    const auto line = lineOfWord.find(address);
-    if (line == lineOfWord.end())
-        return text;
-    const ListingLine& source = lines.at(line->second);
-    std::string_view code = source.text;
-    while (!code.empty() && IsBlank(code.front()))
-        code.remove_prefix(1);
-    const std::size_t comment = code.find(';');
-    if (comment != std::string_view::npos)
-        code = code.substr(0, comment);
-    while (!code.empty() && IsBlank(code.back()))
-        code.remove_suffix(1);
-    std::string squeezed;
-    for (const char c : code) {
-        if (!IsBlank(c) || (!squeezed.empty() && squeezed.back() != ' '))
-            squeezed += IsBlank(c) ? ' ' : c;
-    }
-    return text + " (line " + std::to_string(source.sourceLine) + (source.inMacro ? ", in a macro" : "") + ": "
-        + squeezed + ")";
+    const std::string source = Source(address);
+    return source.empty() ? std::string(hex) : std::string(hex) + " (" + source + ")";
 }
 
 } // namespace gatecalc::cli

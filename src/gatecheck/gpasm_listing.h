@@ -28,7 +28,10 @@ struct Listing {
     std::map<std::uint32_t, std::size_t> lineOfWord; // program address -> index in lines
     std::set<std::string> labels; // the symbols that label a program address
 
-    // "0x0005 (line 18: movlw T1)": where a program word came from, for messages.
+    // "line 18: movlw T1": the source line of a program word, for messages;
+    // empty for an address the listing shows no word at.
+    std::string Source(std::uint32_t address) const;
+    // "0x0005 (line 18: movlw T1)": the address and its source line.
     std::string Where(std::uint32_t address) const;
 };
 

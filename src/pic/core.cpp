@@ -93,6 +93,7 @@ constexpr std::array<std::uint8_t, 38> kFileAccess = [] {
     access[static_cast<std::size_t>(Op::Movwf)] = kWrites;
     return access;
 }();
+static_assert(kFileAccess.size() == static_cast<std::size_t>(Op::Invalid) + 1);
 
 // Peripherals the simulator does not model, found by their registers' names:
 // setting one of these bits starts them.

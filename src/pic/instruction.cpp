@@ -109,6 +109,7 @@ constexpr std::array<const char*, 38> kMnemonics{"addwf", "andwf", "clrf", "clrw
     "incfsz", "iorwf", "movf", "movwf", "nop", "rlf", "rrf", "subwf", "swapf", "xorwf", "bcf", "bsf", "btfsc", "btfss",
     "addlw", "andlw", "call", "clrwdt", "goto", "iorlw", "movlw", "retfie", "retlw", "return", "sleep", "sublw",
     "xorlw", "option", "tris", "dw"};
+static_assert(kMnemonics.size() == static_cast<std::size_t>(Op::Invalid) + 1, "a mnemonic for each Op, in its order");
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,38 @@ TEST(GpasmListing, WordsBeforeTheSymbolTableAndSymbolsInIt)
     const Listing read = ParseListing(listing);
     EXPECT_EQ(read.words, (std::map<std::uint32_t, std::uint16_t>{{0, 0x3029}, {1, 0x2801}, {5, 0x3002}}));
     EXPECT_EQ(read.symbols, (std::map<std::string, std::uint32_t>{{"end_gate", 0x59}, {"T1", 0x29}}));
+}
+
+// The source lines with their numbers (a macro's lines with the number of the
+// line that called it), and the labels: symbols that stand at an address in
+// the first column, not constants or registers.
+TEST(GpasmListing, SourceLinesAndLabels)
+{
+    const std::string listing
+        = "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "  00000029            00001 T1 equ .41\n"
+          "0000   0186           00016         clrf    PORTB           ; set-up\n"
+          "0001                  00017 start_gate:\n"
+          "                      00018         led_nest 60, T1\n"
+          "0001   303C               M         movlw   60\n"
+          "0002                      M turn:   decfsz  cnt1,f\n"
+          "0003   0BA2               M loop:   decfsz  cnt1,f\n"
+          "0004                  00019 end_gate\n"
+          "SYMBOL TABLE\n"
+          "T1                                00000029\n"
+          "start_gate                        00000001\n"
+          "loop                              00000003\n"
+          "end_gate                          00000004\n"
+          "PORTB                             00000006\n";
+    const Listing read = ParseListing(listing);
+    EXPECT_EQ(read.labels, (std::set<std::string>{"end_gate", "loop", "start_gate"}));
+    ASSERT_EQ(read.lines.size(), 8U);
+    EXPECT_EQ(read.lines[4].sourceLine, 18U);
+    EXPECT_TRUE(read.lines[4].inMacro);
+    EXPECT_EQ(read.lines[4].text, "        movlw   60");
+    EXPECT_EQ(read.Where(0), "0x0000 (line 16: clrf PORTB)");
+    EXPECT_EQ(read.Where(3), "0x0003 (line 18, in a macro: loop: decfsz cnt1,f)");
+    EXPECT_EQ(read.Where(0x22), "0x0022");
 }
 
 // A name of any length is one line's worth of work, not a deep recursion.
