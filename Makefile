@@ -136,6 +136,7 @@ bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
+	./build/bench/bench/gatecalc-pic-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
 	@if command -v gpasm >/dev/null && command -v gpsim >/dev/null; then \
@@ -146,6 +147,8 @@ bench: test-deps
 	@$(CMAKE) --build --preset web-bench -j $(JOBS)
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) bench/web-calculate-ratio \
 	  build/bench/bench/gatecalc-calculate-timing build/web-bench/bench/gatecalc-calculate-timing.js
+	@echo "PIC core, native:             $$(./build/bench/bench/gatecalc-pic-timing) (instruction cycles)"
+	@echo "PIC core, WebAssembly (node): $$(node build/web-bench/bench/gatecalc-pic-timing.js) (instruction cycles)"
 	@$(MAKE) --no-print-directory bench-page
 
 package: test-deps build

@@ -66,8 +66,7 @@ void Gpasm(benchmark::State& state, Skeleton skeleton)
 {
     const std::string includes = IncludeFolder(skeleton).Path().string();
     Run(state, "/usr/bin/gpasm",
-        {"-w", "0", "-L", "-I", includes, "-I", GATECALC_FIRMWARE_DIR, "-o", includes + "/floor.hex",
-            Firmware(skeleton)});
+        {"-w", "0", "-I", includes, "-I", GATECALC_FIRMWARE_DIR, "-o", includes + "/floor.hex", Firmware(skeleton)});
 }
 
 void Verify(benchmark::State& state, Skeleton skeleton, std::string simulator)

@@ -84,14 +84,27 @@ int Turns(Op op, int value)
     return turns + 1;
 }
 
+// The state at a loop's count, kept to compare the next count's with: the
+// registers the core changes beside the program (the SFRs) in full, the
+// others through the journal of the program's writes since.
 struct Snapshot {
     std::uint16_t pc = 0;
     std::uint8_t w = 0;
     Shadow wShadow;
+    Shadow counted; // the loop's register
     std::array<std::uint16_t, 8> statusBits{};
-    std::vector<std::uint8_t> values;
-    std::vector<Shadow> shadows;
+    std::vector<std::uint8_t> sfrValues;
+    std::vector<Shadow> sfrShadows;
+    std::size_t journal = 0; // the journal's length at the count
     int stackDepth = 0;
+    std::array<std::uint16_t, 8> stack{}; // the return addresses, the next one popped first
+};
+
+// A cell's value and shadow before the program wrote it.
+struct Written {
+    int cell = 0;
+    std::uint8_t value = 0;
+    Shadow shadow;
 };
 
 // A counted loop under way: its register's cell and the state at its last count.
@@ -117,15 +130,22 @@ public:
                     kinds_.at(static_cast<std::size_t>(sfr.address + 0x80 * bank) & 0x1FF) = sfr;
             }
         }
+        addressOf_.assign(shadows_.size(), 0);
+        std::vector<bool> known(shadows_.size(), false);
         for (std::uint16_t address = 0; address < 512; ++address) {
             const int cell = core_.Cell(address);
-            if (cell >= 0 && static_cast<std::size_t>(cell) < shadows_.size() && addressOf_.count(cell) == 0)
-                addressOf_[cell] = address;
+            if (cell < 0 || static_cast<std::size_t>(cell) >= shadows_.size() || known[static_cast<std::size_t>(cell)])
+                continue;
+            known[static_cast<std::size_t>(cell)] = true;
+            addressOf_[static_cast<std::size_t>(cell)] = address;
             // PCL is the program counter, compared as the count's address.
             const std::optional<pic::SfrInfo> sfr = kinds_.at(address);
-            if (cell >= 0 && sfr && sfr->kind == SfrKind::Pcl)
-                unordered_.insert(cell);
+            if (sfr && sfr->kind != SfrKind::Pcl && sfr->kind != SfrKind::Indf)
+                sfrCells_.push_back(cell);
+            else if (!sfr)
+                ram_.insert(cell);
         }
+        seen_.assign(shadows_.size(), 0);
     }
 
     GateProof Run()
@@ -247,10 +267,11 @@ private:
         if (sfr && sfr->kind == SfrKind::Pcl)
             return true; // checked as a jump before the step
         if (value.taint != 0 && sfr) {
+            // Storage, or an address or page checked where it is used. A port's
+            // pins keep what they were given, so a counter written there could
+            // come back by a way the shadows do not follow.
             switch (sfr->kind) {
             case SfrKind::Plain:
-            case SfrKind::Port:
-            case SfrKind::Tris:
             case SfrKind::Fsr:
             case SfrKind::Pclath:
                 break;
@@ -422,6 +443,7 @@ private:
         default:
             break;
         }
+        writtenValue_ = fileValue;
         // A write to PCL is a jump: a computed goto steered by what it adds.
         const bool writesPcl = fileOperation && pending_ && KindAt(address_) && KindAt(address_)->kind == SfrKind::Pcl;
         if (writesPcl) {
@@ -436,32 +458,59 @@ private:
     {
         if (pendingW_)
             w_ = *pendingW_;
+        if (pending_ && !active_.empty()) {
+            const int cell = core_.Cell(address_);
+            if (cell >= 0 && ram_.count(cell) != 0)
+                journal_.push_back({cell, writtenValue_, shadows_.at(static_cast<std::size_t>(cell))});
+        }
         if (pending_ && !Write(address_, *pending_))
             return false;
         return !decision_ || Counted();
     }
 
-    Snapshot Take() const
+    Snapshot Take(int loopCell) const
     {
         Snapshot snapshot;
         snapshot.pc = pc_;
+        snapshot.w = core_.W();
+        snapshot.wShadow = w_;
+        snapshot.counted = shadows_.at(static_cast<std::size_t>(loopCell));
         snapshot.statusBits = statusBits_;
-        snapshot.shadows = shadows_;
         snapshot.stackDepth = core_.StackDepth();
-        snapshot.values.reserve(shadows_.size());
-        for (std::size_t cell = 0; cell < shadows_.size(); ++cell) {
-            const auto address = addressOf_.find(static_cast<int>(cell));
-            snapshot.values.push_back(address == addressOf_.end() ? 0 : core_.Peek(address->second));
+        for (int level = 1; level <= 8; ++level)
+            snapshot.stack.at(static_cast<std::size_t>(level - 1)) = core_.StackEntry(level);
+        snapshot.journal = journal_.size();
+        for (const int cell : sfrCells_) {
+            snapshot.sfrValues.push_back(core_.Peek(addressOf_[static_cast<std::size_t>(cell)]));
+            snapshot.sfrShadows.push_back(shadows_.at(static_cast<std::size_t>(cell)));
         }
         return snapshot;
     }
 
+    // The same value for the turns' comparison: any mix of counters is as
+    // good as another (it steers nothing), the rest must be equal.
+    static bool Same(const Shadow& a, std::uint8_t aValue, const Shadow& b, std::uint8_t bValue)
+    {
+        if (a.taint != 0 && !a.form)
+            return b.taint != 0 && !b.form;
+        return a == b && (a.taint != 0 || aValue == bValue);
+    }
+
+    std::string RegisterName(int cell) const
+    {
+        const std::uint16_t address = addressOf_[static_cast<std::size_t>(cell)];
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%03X", address);
+        const std::optional<pic::SfrInfo> sfr = KindAt(address);
+        return "the register at " + std::string(hex) + (sfr ? " (" + std::string(sfr->name) + ")" : "");
+    }
+
     // The state before this count equals the one before the loop's last
     // count, but for the loop's register, one count further.
-    std::string TurnDifference(const Snapshot& before, const Snapshot& now, int loopCell) const
+    std::string TurnDifference(const Snapshot& before, const Snapshot& now, int loopCell)
     {
-        const Shadow& counted = now.shadows.at(static_cast<std::size_t>(loopCell));
-        const Shadow& last = before.shadows.at(static_cast<std::size_t>(loopCell));
+        const Shadow& counted = now.counted;
+        const Shadow& last = before.counted;
         const int step = instruction_.op == Op::Decfsz ? 1 : 255;
         if (!counted.form || !last.form || counted.counter != last.counter || counted.sign != last.sign
             || ((last.offset - counted.offset) & 0xFF) != step)
@@ -471,27 +520,30 @@ private:
                 + request_.Source->Where(now.pc);
         if (before.stackDepth != now.stackDepth)
             return "the stack is deeper in one turn than in the one before";
+        // All eight levels: a return past the depth pops what the buffer holds.
+        if (before.stack != now.stack)
+            return "the return addresses on the stack are not the same at the start of each turn";
         if (before.wShadow != now.wShadow || (before.wShadow.taint == 0 && before.w != now.w))
             return "W is not the same at the start of each turn";
         if (before.statusBits != now.statusBits)
             return "STATUS is not the same at the start of each turn";
-        for (std::size_t cell = 0; cell < now.shadows.size(); ++cell) {
-            if (static_cast<int>(cell) == loopCell || unordered_.count(static_cast<int>(cell)) != 0)
+        for (std::size_t i = 0; i < sfrCells_.size(); ++i) {
+            const int cell = sfrCells_[i];
+            if (cell != loopCell
+                && !Same(before.sfrShadows[i], before.sfrValues[i], now.sfrShadows[i], now.sfrValues[i]))
+                return RegisterName(cell) + " is not the same at the start of each turn";
+        }
+        // The RAM the program wrote since: its first entry holds the value then.
+        ++comparison_;
+        for (std::size_t k = before.journal; k < journal_.size(); ++k) {
+            const Written& written = journal_[k];
+            std::uint32_t& seen = seen_.at(static_cast<std::size_t>(written.cell));
+            if (seen == comparison_ || written.cell == loopCell)
                 continue;
-            const Shadow& a = before.shadows[cell];
-            const Shadow& b = now.shadows[cell];
-            const bool same = a.taint != 0 && !a.form
-                ? b.taint != 0 && !b.form
-                : a == b && (a.taint != 0 || before.values[cell] == now.values[cell]);
-            if (!same) {
-                const auto address = addressOf_.find(static_cast<int>(cell));
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%03X", address == addressOf_.end() ? 0u : address->second);
-                const std::optional<pic::SfrInfo> sfr
-                    = address == addressOf_.end() ? std::nullopt : KindAt(address->second);
-                return "the register at " + std::string(hex) + (sfr ? " (" + std::string(sfr->name) + ")" : "")
-                    + " is not the same at the start of each turn";
-            }
+            seen = comparison_;
+            const std::size_t cell = static_cast<std::size_t>(written.cell);
+            if (!Same(written.shadow, written.value, shadows_.at(cell), core_.Peek(addressOf_[cell])))
+                return RegisterName(written.cell) + " is not the same at the start of each turn";
         }
         return {};
     }
@@ -510,10 +562,7 @@ private:
             if (it->cell == cell)
                 loop = it;
         }
-        Snapshot now = Take();
-        now.pc = pc_;
-        now.w = core_.W();
-        now.wShadow = w_;
+        Snapshot now = Take(cell);
         if (loop == active_.end()) {
             for (const ActiveLoop& outer : active_) {
                 if (outer.counter == counter)
@@ -537,6 +586,8 @@ private:
         if (skipped) {
             shadows_.at(static_cast<std::size_t>(cell)) = Shadow{}; // 0 for every value of the counter
             active_.erase(loop);
+            if (active_.empty())
+                journal_.clear();
         } else {
             loop->last = std::move(now);
         }
@@ -568,8 +619,13 @@ private:
     const GateProofRequest& request_;
     pic::Core core_;
     std::vector<Shadow> shadows_;
-    std::map<int, std::uint16_t> addressOf_;
-    std::set<int> unordered_; // cells the turns' comparison leaves out
+    std::vector<std::uint16_t> addressOf_; // per cell: its lowest data address
+    std::vector<int> sfrCells_; // compared in full at each count (PCL and INDF are not registers to compare)
+    std::set<int> ram_; // the general purpose cells, compared through the journal
+    std::vector<Written> journal_; // the program's writes to RAM while a counted loop is under way
+    std::vector<std::uint32_t> seen_; // per cell: the comparison that last looked at it
+    std::uint32_t comparison_ = 0;
+    std::uint8_t writtenValue_ = 0; // the value the instruction under way overwrites
     std::array<std::optional<pic::SfrInfo>, 512> kinds_;
     std::map<std::uint32_t, const CounterWord*> words_;
     Shadow w_;

@@ -129,7 +129,9 @@ Assembly Assemble(const fs::path& gpasm, const AssembleRequest& request, const f
     for (const fs::path& include : request.includeFolders)
         addInclude(fs::absolute(include));
     addInclude(firmware.parent_path());
-    std::vector<std::string> args{"-w", "0", "-L"};
+    std::vector<std::string> args{"-w", "0"};
+    if (request.listEverything)
+        args.push_back("-L");
     for (const fs::path& include : includes) {
         args.push_back("-I");
         args.push_back(include.string());

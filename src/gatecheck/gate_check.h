@@ -46,6 +46,7 @@ struct AssembleRequest {
     std::vector<std::filesystem::path> includeFolders;
     std::string processor; // empty: the one the source names
     std::vector<std::string> defines; // "NAME=VALUE", as gpasm -D takes them
+    bool listEverything = false; // gpasm -L: list the lines under nolist too (the proof of --measure reads them)
 };
 
 struct Assembly {
@@ -60,8 +61,7 @@ struct Assembly {
     std::vector<std::string> Complaints() const;
 };
 
-// Assembles the firmware with every message on and every line listed (gpasm
-// -L: the proof of --measure reads them all); the .hex, .cod and .lst go
+// Assembles the firmware with every message on; the .hex, .cod and .lst go
 // into folder and nowhere else.
 Assembly Assemble(
     const std::filesystem::path& gpasm, const AssembleRequest& request, const std::filesystem::path& folder);

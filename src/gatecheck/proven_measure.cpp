@@ -92,8 +92,8 @@ public:
         builds_.push_back({otherValues, 0, scratch.Path() / "other", {}});
         if (!WriteFiles(failure))
             return Fail(MeasureStatus::CheckFailed, failure);
-        // The first alone: a firmware that does not assemble shows there once.
-        if (!Assemble(tools, 0, 1, failure) || !Assemble(tools, 1, builds_.size(), failure))
+        // All at once; a firmware that does not assemble is reported from the first.
+        if (!Assemble(tools, builds_.size(), failure))
             return Fail(MeasureStatus::CheckFailed, failure);
         for (const GateLabels& gate : request_.Gates) {
             const std::string problem = GateLabelProblem(builds_[0].Made.listing, gate);
@@ -187,17 +187,18 @@ private:
         return true;
     }
 
-    bool Assemble(const GateTools& tools, std::size_t first, std::size_t end, std::string& failure)
+    bool Assemble(const GateTools& tools, std::size_t end, std::string& failure)
     {
         const unsigned workers = request_.Workers != 0 ? request_.Workers : UsableCores();
-        RunSideBySide(end - first, workers, [&](std::size_t i) {
-            Build& build = builds_[first + i];
+        RunSideBySide(end, workers, [&](std::size_t i) {
+            Build& build = builds_[i];
             AssembleRequest assemble = request_.Firmware;
             assemble.includeFolders = {build.Folder};
+            assemble.listEverything = true;
             build.Made = cli::Assemble(tools.gpasm, assemble, build.Folder);
         });
         const std::string name = request_.Firmware.firmware.string();
-        for (std::size_t i = first; i < end; ++i) {
+        for (std::size_t i = 0; i < end; ++i) {
             const Assembly& made = builds_[i].Made;
             failure = made.Succeeded() ? ListingProblem(made, name) : AssemblyFailure(made, name);
             if (!failure.empty())

@@ -39,30 +39,6 @@ constexpr std::uint8_t kRd = 0x01;
 // The configuration word's WDTE (bit 2 on every processor here).
 constexpr std::uint16_t kWdte = 0x0004;
 
-// Every instruction that writes a file register and sets Z (and C and DC):
-// with STATUS as its destination the data sheets disable the write to those
-// three bits ("STATUS Register": clrf STATUS leaves 000u u1uu).
-constexpr bool SetsFlags(Op op)
-{
-    switch (op) {
-    case Op::Addwf:
-    case Op::Andwf:
-    case Op::Clrf:
-    case Op::Comf:
-    case Op::Decf:
-    case Op::Incf:
-    case Op::Iorwf:
-    case Op::Movf:
-    case Op::Rlf:
-    case Op::Rrf:
-    case Op::Subwf:
-    case Op::Xorwf:
-        return true;
-    default:
-        return false;
-    }
-}
-
 constexpr std::uint8_t Zero(unsigned result)
 {
     return (result & 0xFF) == 0 ? kZ : 0;

@@ -77,6 +77,9 @@ public:
     int CellCount() const;
 
     int StackDepth() const; // return addresses pushed and not popped, 0..8 (wraps as the core does)
+    // The return address depth levels down: 1 is the one the next return
+    // pops; a level past the depth gives what the circular buffer holds there.
+    std::uint16_t StackEntry(int level) const { return stack_[static_cast<std::size_t>((stackTop_ - level) & 7)]; }
 
     // The EEPROM's contents (the program's words from 0x2100 on, one byte
     // each). Without them an EEPROM read stops the run: what it would read is

@@ -151,8 +151,9 @@ protected:
     }
 
     // gatecalc-cli in out/, leading a process group of its own, with bin/
-    // first on PATH and tmp/ as TMPDIR; its standard error comes through a
-    // pipe, whose end tells that it has ended.
+    // first on PATH, tmp/ as TMPDIR and the stop signals at their defaults;
+    // its standard error comes through a pipe, whose end tells that it has
+    // ended.
     void Start(const std::vector<std::string>& args)
     {
         std::vector<std::string> environment{"TMPDIR=" + Tmp().string()};
@@ -181,6 +182,14 @@ protected:
         ASSERT_GE(cli_, 0) << std::strerror(errno);
         if (cli_ == 0) {
             ::setpgid(0, 0);
+            // As a shell starts a job in the foreground: the test itself may
+            // run in the background of one, with SIGINT ignored, which
+            // gatecalc-cli would keep ignoring.
+            for (const int stop : {SIGHUP, SIGINT, SIGTERM})
+                ::signal(stop, SIG_DFL);
+            sigset_t none{};
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             const int devNull = ::open("/dev/null", O_RDWR);
             if (devNull >= 0 && ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(devNull, STDOUT_FILENO) >= 0
                 && ::dup2(errPipe[1], STDERR_FILENO) >= 0 && ::chdir(directory.c_str()) == 0)
