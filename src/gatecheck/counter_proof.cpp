@@ -98,6 +98,7 @@ struct Snapshot {
     std::size_t journal = 0; // the journal's length at the count
     int stackDepth = 0;
     std::array<std::uint16_t, 8> stack{}; // the return addresses, the next one popped first
+    std::vector<std::uint8_t> peripherals; // latches, pins, the prescaler: the core's own state
 };
 
 // A cell's value and shadow before the program wrote it.
@@ -306,6 +307,10 @@ private:
     bool Before()
     {
         pc_ = core_.Pc();
+        // An instruction the listing hides could use a counter unseen.
+        if (request_.Source->lineOfWord.count(pc_) == 0)
+            return NotProven("the listing shows no line for the instruction at " + request_.Source->Where(pc_)
+                + ", so the counters' uses cannot be followed");
         instruction_ = pic::Decode(core_.Word(pc_));
         const pic::Instruction& in = instruction_;
         pending_.reset();
@@ -480,6 +485,7 @@ private:
         for (int level = 1; level <= 8; ++level)
             snapshot.stack.at(static_cast<std::size_t>(level - 1)) = core_.StackEntry(level);
         snapshot.journal = journal_.size();
+        snapshot.peripherals = core_.PeripheralState();
         for (const int cell : sfrCells_) {
             snapshot.sfrValues.push_back(core_.Peek(addressOf_[static_cast<std::size_t>(cell)]));
             snapshot.sfrShadows.push_back(shadows_.at(static_cast<std::size_t>(cell)));
@@ -527,6 +533,9 @@ private:
             return "W is not the same at the start of each turn";
         if (before.statusBits != now.statusBits)
             return "STATUS is not the same at the start of each turn";
+        if (before.peripherals != now.peripherals)
+            return "the state of the peripherals (a port's latch or pins, timer 0's prescaler, a special "
+                   "register's bits) is not the same at the start of each turn";
         for (std::size_t i = 0; i < sfrCells_.size(); ++i) {
             const int cell = sfrCells_[i];
             if (cell != loopCell

@@ -225,6 +225,94 @@ std::uint8_t CounterWord::Literal(int value) const
     return static_cast<std::uint8_t>((Sign * value + Offset) & 0xFF);
 }
 
+namespace {
+
+// The statements gpasm assembles, in order: macro definitions left out
+// (their expansions follow each call as "M" lines), calls left out. Empty
+// with failure where the listing does not show every line it assembled.
+std::vector<std::pair<std::size_t, Statement>> AssembledStatements(const Listing& listing, std::string& failure)
+{
+    std::vector<std::pair<std::size_t, Statement>> statements;
+    std::set<std::string> macros; // the names of the macros defined so far, in lower case
+    bool inDefinition = false;
+    int conditionals = 0; // if/ifdef/ifndef blocks open outside a definition
+    for (std::size_t index = 0; index < listing.lines.size(); ++index) {
+        const ListingLine& line = listing.lines[index];
+        Statement statement = Split(line.text);
+        const std::string& mnemonic = statement.mnemonic;
+        if (inDefinition) {
+            inDefinition = line.inMacro || mnemonic != "endm";
+            continue;
+        }
+        if (!line.inMacro && mnemonic == "macro") {
+            // gpasm defines no macro in a false block, and the listing does
+            // not say which blocks were false.
+            if (conditionals > 0) {
+                failure = LineName(line) + ": a macro defined inside a conditional block cannot be followed";
+                return {};
+            }
+            macros.insert(Lower(statement.label));
+            inDefinition = true;
+            continue;
+        }
+        if (mnemonic == "if" || mnemonic == "ifdef" || mnemonic == "ifndef")
+            ++conditionals;
+        else if (mnemonic == "endif")
+            conditionals = std::max(conditionals - 1, 0);
+        bool expansionsOff = false; // list x=off
+        const std::vector<Token>& operands = statement.operands;
+        for (std::size_t i = 0; mnemonic == "list" && i + 2 < operands.size(); ++i)
+            expansionsOff = expansionsOff
+                || (Lower(operands[i].text) == "x" && operands[i + 1].text == "="
+                    && Lower(operands[i + 2].text) == "off");
+        const bool hidesExpansions = mnemonic == "noexpand" || expansionsOff;
+        if (hidesExpansions) {
+            failure = LineName(line)
+                + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
+            return {};
+        }
+        if (macros.count(mnemonic) == 0)
+            statements.emplace_back(index, std::move(statement));
+    }
+    return statements;
+}
+
+// The symbols a definition names: "X equ ...", "#define X ...", and
+// "constant A = ..., B = ..." or "variable ..." (the names after the directive).
+std::vector<std::string> DefinedNames(const Statement& statement)
+{
+    if (statement.mnemonic != "constant" && statement.mnemonic != "variable")
+        return {statement.label};
+    std::vector<std::string> names;
+    bool atName = true;
+    int depth = 0;
+    for (const Token& token : statement.operands) {
+        if (token.kind == Token::Kind::Op && token.text == "(")
+            ++depth;
+        else if (token.kind == Token::Kind::Op && token.text == ")")
+            --depth;
+        else if (token.kind == Token::Kind::Op && token.text == "," && depth == 0)
+            atName = true;
+        else if (atName && token.kind == Token::Kind::Name) {
+            names.push_back(token.text);
+            atName = false;
+        } else {
+            atName = false;
+        }
+    }
+    return names;
+}
+
+bool UsesAny(const Statement& statement, const std::map<std::string, int>& counters,
+    const std::map<std::string, std::size_t>& derived)
+{
+    return std::any_of(statement.operands.begin(), statement.operands.end(), [&](const Token& token) {
+        return token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0);
+    });
+}
+
+} // namespace
+
 CounterWords FindCounterWords(
     const Listing& listing, const std::vector<std::string>& names, const std::vector<int>& values)
 {
@@ -232,41 +320,31 @@ CounterWords FindCounterWords(
     std::map<std::string, int> counters;
     for (std::size_t i = 0; i < names.size(); ++i)
         counters[names[i]] = static_cast<int>(i);
-    std::map<std::string, std::size_t> derived; // a symbol defined from a counter -> its line
-    std::set<std::string> macros; // the names of the macros defined so far, in lower case
-    bool inDefinition = false;
-    for (std::size_t index = 0; index < listing.lines.size(); ++index) {
+    const std::vector<std::pair<std::size_t, Statement>> statements = AssembledStatements(listing, result.Failure);
+    if (!result.Failure.empty())
+        return result;
+    // The symbols made from a counter, to a fixed point: gpasm resolves a
+    // symbol used before the line that defines it.
+    std::map<std::string, std::size_t> derived; // -> the line that defines it
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [index, statement] : statements) {
+            if (!DefinesSymbol(statement.mnemonic) || !UsesAny(statement, counters, derived))
+                continue;
+            for (const std::string& name : DefinedNames(statement)) {
+                if (!name.empty() && counters.count(name) == 0 && derived.emplace(name, index).second)
+                    grown = true;
+            }
+        }
+    }
+    for (const auto& [index, statement] : statements) {
         const ListingLine& line = listing.lines[index];
-        const Statement statement = Split(line.text);
-        // A macro's definition is not assembled; its expansions are ("M" lines).
-        if (!line.inMacro && statement.mnemonic == "macro") {
-            macros.insert(Lower(statement.label));
-            inDefinition = true;
-            continue;
-        }
-        if (inDefinition) {
-            inDefinition = line.inMacro || statement.mnemonic != "endm";
-            continue;
-        }
-        if (statement.mnemonic == "noexpand") {
-            result.Failure = LineName(line)
-                + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
-            return result;
-        }
-        // A macro's call: the lines it expands to follow it and are read.
-        if (macros.count(statement.mnemonic) != 0)
-            continue;
         std::vector<std::string> uses;
         for (const Token& token : statement.operands) {
             if (token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0))
                 uses.push_back(token.text);
         }
-        if (DefinesSymbol(statement.mnemonic)) {
-            if (!uses.empty() && counters.count(statement.label) == 0)
-                derived[statement.label] = index;
-            continue;
-        }
-        if (uses.empty())
+        if (uses.empty() || DefinesSymbol(statement.mnemonic))
             continue;
         for (const std::string& use : uses) {
             const auto through = derived.find(use);

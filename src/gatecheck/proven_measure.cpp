@@ -268,6 +268,17 @@ private:
         std::optional<CountPolynomial> count = FitPolynomial(kind_, false, cycles);
         if (count)
             count->PerZ = 1;
+        // The proof's own run must agree with the fit at its values.
+        TrialCounters proved;
+        for (std::size_t i = 0; i < symbols_.size(); ++i) {
+            if (PassOfSymbol(request_.Row, i) == static_cast<int>(pass))
+                proved.SetCounter(static_cast<int>(i % static_cast<std::size_t>(LoopCounters(kind_))), build.Values[i]);
+        }
+        if (count && count->Count(proved) != static_cast<std::int64_t>(proven.Cycles)) {
+            failure = GateName(gate) + ": the gate's count with the counters at " + std::to_string(kProofValue) + " is "
+                + std::to_string(proven.Cycles) + " cycles, the fitted count " + std::to_string(count->Count(proved));
+            return std::nullopt;
+        }
         return count;
     }
 

@@ -483,6 +483,19 @@ std::uint16_t Core::Pop()
     return stack_[static_cast<std::size_t>(stackTop_)];
 }
 
+std::vector<std::uint8_t> Core::PeripheralState() const
+{
+    std::vector<std::uint8_t> state;
+    for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
+        if (kinds_[cell] != CellKind::Ram && static_cast<int>(cell) != pclCell_)
+            state.push_back(cells_[cell]);
+    }
+    for (const PortState& port : ports_)
+        state.push_back(port.pins);
+    state.push_back(prescaler_);
+    return state;
+}
+
 bool Core::Fail(std::string_view what)
 {
     return FailWith(

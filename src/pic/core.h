@@ -81,6 +81,12 @@ public:
     // pops; a level past the depth gives what the circular buffer holds there.
     std::uint16_t StackEntry(int level) const { return stack_[static_cast<std::size_t>((stackTop_ - level) & 7)]; }
 
+    // What decides the core's next steps besides the PC, W, the data memory
+    // as instructions read it and the stack: every special register's stored
+    // bits (a port's output latch among them), the ports' pins and timer 0's
+    // prescaler. For tools that compare two moments of one run.
+    std::vector<std::uint8_t> PeripheralState() const;
+
     // The EEPROM's contents (the program's words from 0x2100 on, one byte
     // each). Without them an EEPROM read stops the run: what it would read is
     // not known.

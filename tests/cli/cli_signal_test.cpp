@@ -237,7 +237,8 @@ protected:
             }
             if (fds[0].revents != 0) {
                 std::array<char, 4096> events{};
-                static_cast<void>(::read(inotify_, events.data(), events.size()));
+                if (::read(inotify_, events.data(), events.size()) < 0 && errno != EAGAIN && errno != EINTR)
+                    return false;
             }
             if (fds[1].revents != 0 && !ReadStderr())
                 return false;
