@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include "listing_check.h"
 #include "processor_directive.h"
 #include "project.h"
 #include "text_case.h"
@@ -129,7 +130,7 @@ constexpr auto kOptions = std::to_array<Option>({
     {"--verify", '\0', true, false,
         [](ParseState& state, std::string_view value) -> std::optional<std::string> {
             if (value.empty())
-                return "--verify needs the firmware's assembler source";
+                return "--verify needs the firmware's assembler source or listing";
             state.VerifyFirmware = std::string(value);
             return std::nullopt;
         }},
@@ -209,6 +210,16 @@ std::optional<std::string> FinishGates(ParseState& state)
     }
     if (state.VerifyFirmware && state.MeasureFirmware)
         return "--measure and --verify exclude each other";
+    // A listing is the program as it was built: nothing is assembled, and
+    // only Gatecalc's simulator counts it (gpsim would need gpasm's .cod).
+    if (state.MeasureFirmware && IsListingFile(*state.MeasureFirmware))
+        return "--measure needs the firmware's assembler source, not a listing: it assembles it with trial counters";
+    if (state.VerifyFirmware && IsListingFile(*state.VerifyFirmware)) {
+        if (state.HexFile)
+            return "--hex is not taken with a listing: nothing is assembled, the listing is checked as it was built";
+        if (state.Simulation == Simulator::Gpsim)
+            return "--simulator gpsim is not taken with a listing: Gatecalc's simulator counts it";
+    }
     const std::size_t gates = IsVhfUhfRow(state.Options.Row) ? 2 : 1;
     if (state.Gates.size() > gates)
         return gates == 1 ? "a second --gate needs a VHF/UHF project (rows 1 to 3)"

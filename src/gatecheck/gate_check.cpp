@@ -235,11 +235,17 @@ GateTools FindGateTools(std::string_view option, Simulator simulator)
 {
     GateTools tools;
     const std::string name(option);
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 #if defined(_WIN32)
-    tools.failure = name + " is not supported on Windows: it runs gpasm and gpsim as POSIX processes";
-    return tools;
-#elif defined(__EMSCRIPTEN__)
-    tools.failure = name + " is not supported in WebAssembly: it cannot start gpasm and gpsim";
+    const std::string where = " on Windows: it runs gpasm and gpsim as POSIX processes";
+#else
+    const std::string where = " in WebAssembly: it cannot start gpasm and gpsim";
+#endif
+    tools.failure = name + " is not supported" + where;
+    // A listing needs neither: --verify FIRMWARE.lst counts the program it shows.
+    if (option == "--verify")
+        tools.failure = name + " of an assembler source is not supported" + where
+            + "; assemble the firmware yourself (gpasm or MPASM) and give its listing: --verify FIRMWARE.lst";
     return tools;
 #endif
     tools.gpasm = FindProgram("gpasm");

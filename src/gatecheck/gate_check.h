@@ -100,7 +100,8 @@ struct GateTools {
 
 // gpasm, and gpsim for the check in gpsim, for option ("--verify",
 // "--measure"): a failure naming the Debian package of a missing one, and on
-// Windows and in WebAssembly, where they cannot be started.
+// Windows and in WebAssembly, where they cannot be started (for --verify it
+// points to the listing, which needs neither).
 GateTools FindGateTools(std::string_view option, Simulator simulator);
 
 // The processor the firmware is assembled for: --processor, else the

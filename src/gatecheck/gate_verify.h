@@ -4,7 +4,9 @@
 // firmware's gates are measured in the simulator and held against the
 // passes' target counts.
 
+#include "calculate.h"
 #include "gate_check.h"
+#include "listing_check.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +31,8 @@ struct VerifyResult {
     std::vector<std::optional<std::uint64_t>> Measured; // per pass; empty for a pass without a gate
     bool AllExact = false;
     std::string Hex; // with options.Hex: the program gpasm assembled
+    // With a listing: whether its counters are the run's (CompareCounters).
+    std::optional<CountersVerdict> Counters;
 };
 
 // The check that spares the run when it would fail for sure: a firmware
@@ -41,5 +45,16 @@ std::string PrecheckVerify(const VerifyOptions& options);
 // outputFolder, gate i against passTargets[i].
 VerifyResult VerifyGates(const VerifyOptions& options, const std::vector<std::uint64_t>& passTargets,
     const std::filesystem::path& outputFolder, std::uint64_t cycleBound = kGateCycleBound);
+
+// A listing's gates are counted before the run, which then writes no file
+// when the listing cannot be checked: the program is the one it lists, not
+// one assembled with the run's files. row is the project's (a --formula's
+// stand-in row).
+ListingCheckResult CountListingGates(const VerifyOptions& options, int row, std::uint64_t cycleBound = kGateCycleBound);
+
+// The counted gates against the targets of the run's passes, and the
+// listing's counters against the counters the passes found.
+VerifyResult VerifyListing(
+    const VerifyOptions& options, const ListingCheckResult& counted, const std::vector<PassRecord>& passes);
 
 } // namespace gatecalc::cli

@@ -135,6 +135,12 @@ public:
             const FormulaReading reading = ReadFormula(counts[pass], request_.References.at(pass));
             if (!reading.Formula)
                 return Fail(MeasureStatus::NotOfForm, GateName(request_.Gates[pass]) + ": " + reading.Problem);
+            // A formula is printed only where --formula can search it.
+            const std::string refusal = SearchRefusal(*reading.Formula);
+            if (!refusal.empty())
+                return Fail(MeasureStatus::NotOfForm,
+                    GateName(request_.Gates[pass]) + ": the count is proven as " + LoopFormulaText(*reading.Formula)
+                        + ", but the search cannot take it: " + refusal);
             result.Passes.push_back(
                 {request_.Gates[pass], pass == 1, *reading.Formula, trials[pass], true, kLargestZ + 2});
         }
@@ -224,6 +230,14 @@ private:
     {
         const GateLabels& gate = request_.Gates[pass];
         const Listing& listing = build.Made.listing;
+        // Counted first at full speed: a label never reached is found in
+        // seconds, and the proof's slower run then ends where the gate does.
+        const SimulatedGate counted = CountGate(*map_, *build.Made.program, listing, gate, request_.CycleBound);
+        if (!counted.Cycles) {
+            status_ = MeasureStatus::CheckFailed;
+            failure = counted.Failure;
+            return std::nullopt;
+        }
         GateProofRequest proof;
         proof.Map = map_;
         proof.Program = &*build.Made.program;
@@ -236,7 +250,7 @@ private:
         proof.To = gate.to;
         proof.FromAddress = static_cast<std::uint16_t>(listing.symbols.at(gate.from));
         proof.ToAddress = static_cast<std::uint16_t>(listing.symbols.at(gate.to));
-        proof.CycleBound = request_.CycleBound;
+        proof.CycleBound = counted.End + 1;
         const GateProof proven = ProveGate(proof);
         if (proven.Outcome != ProofOutcome::Proven) {
             status_
@@ -258,12 +272,12 @@ private:
                 patched = static_cast<std::uint16_t>(
                     (patched & 0x3F00) | word.Literal(values.at(static_cast<std::size_t>(word.Counter))));
             }
-            const SimulatedGate counted = CountGate(*map_, program, listing, gate, request_.CycleBound);
-            if (!counted.Cycles) {
-                failure = counted.Failure + " (trial " + CountersText(kind_, corner) + ")";
+            const SimulatedGate atCorner = CountGate(*map_, program, listing, gate, request_.CycleBound);
+            if (!atCorner.Cycles) {
+                failure = atCorner.Failure + " (trial " + CountersText(kind_, corner) + ")";
                 return std::nullopt;
             }
-            cycles.push_back(*counted.Cycles);
+            cycles.push_back(*atCorner.Cycles);
         }
         std::optional<CountPolynomial> count = FitPolynomial(kind_, false, cycles);
         if (count)

@@ -61,6 +61,7 @@ SimulatedGate CountGate(const pic::ProcessorMap& map, const pic::Program& progra
     if (end != pic::RunEnd::Arrived)
         return failed(end, gate.to);
     result.Cycles = core.Cycles() - start;
+    result.End = core.Cycles();
     return result;
 }
 

@@ -24,6 +24,7 @@ std::string GateLabelProblem(const Listing& listing, const GateLabels& gate);
 
 struct SimulatedGate {
     std::optional<std::uint64_t> Cycles;
+    std::uint64_t End = 0; // with Cycles: the cycles from reset to the arrival at TO
     std::string Failure; // otherwise why not, with the gate's name
 };
 

@@ -229,6 +229,20 @@ TEST_F(Measured, SampledInGpsimABranchOnT1IsRefusedNamingT1)
     EXPECT_TRUE(result.Passes.empty());
 }
 
+// The LCD gate run 255 times over: proven, but its counts pass 32 bits, so
+// that no --formula could search it; said instead of printed.
+TEST_F(Measured, AFormulaTheSearchCannotTakeIsNotPrinted)
+{
+    const fs::path firmware = Variant("all_lcd.asm",
+        {{"start_gate:\n", "start_gate:\n        movlw   255\n        movwf   cnt_outer\nall_over:\n"},
+            {"gate_nops:\n", "        decfsz  cnt_outer,f\n        goto    all_over\ngate_nops:\n"}});
+    const cli::MeasureResult result = Measure(firmware, 10);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_THAT(result.Failure, HasSubstr("gate start_gate..end_gate: the count is proven as "));
+    EXPECT_THAT(result.Failure, HasSubstr(", but the search cannot take it: "));
+    EXPECT_TRUE(result.Passes.empty());
+}
+
 TEST_F(Measured, LabelsMissingOrNeverReachedAreNamed)
 {
     const fs::path firmware = fs::path(GATECALC_FIRMWARE_DIR) / "all_led.asm";

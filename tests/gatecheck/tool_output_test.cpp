@@ -78,6 +78,50 @@ TEST(GpasmListing, SourceLinesAndLabels)
     EXPECT_EQ(read.Where(0x22), "0x0022");
 }
 
+// A dw, da, dt or fill line holds up to three words, and the lines below it
+// the rest, also past a page's heading; each word is the source line's. The
+// memory usage map and the error count come from the listing's last lines.
+TEST(GpasmListing, DataWordsTheMapAndTheErrors)
+{
+    const std::string listing
+        = "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "0003   0001 0002 0003 00004         dw 1,2,3,4,5,6,7,8\n"
+          "       0004 0005 0006 \n"
+          "\fgpasm-1.4.0 #1107 (Jan  1 2021)         t.asm   1-4-2027  13:03:59          PAGE  2\n"
+          "\n"
+          "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "  VALUE\n"
+          "       0007 0008      \n"
+          "000B   3401 3402      00005         dt 1,2\n"
+          "2100   01 00 02 00 03 00006         de 1,2,3\n"
+          "       00             \n"
+          "                      00007 ; no word\n"
+          "       0009           \n"
+          "SYMBOL TABLE\n"
+          "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\n"
+          "\n"
+          "0000 : ---XXXXXXXXXX--- ---------------- ---------------- ----------------\n"
+          "2100 : XXX------------- ---------------- ---------------- ----------------\n"
+          "Errors   :     0\n"
+          "Warnings :     0 reported,     0 suppressed\n";
+    const Listing read = ParseListing(listing);
+    EXPECT_EQ(read.words,
+        (std::map<std::uint32_t, std::uint16_t>{
+            {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 0x3401}, {12, 0x3402}}));
+    EXPECT_EQ(read.Where(9), "0x0009 (line 4: dw 1,2,3,4,5,6,7,8)");
+    EXPECT_EQ(read.Where(12), "0x000C (line 5: dt 1,2)");
+    EXPECT_TRUE(read.hasHeading);
+    EXPECT_TRUE(read.hasSymbolTable);
+    ASSERT_TRUE(read.usedAddresses);
+    EXPECT_EQ(*read.usedAddresses, (std::set<std::uint32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x2100, 0x2101, 0x2102}));
+    EXPECT_EQ(read.errors, 0U);
+
+    // Without those parts, none of them is made up.
+    const Listing bare = ParseListing("0000   0186           00016         clrf    PORTB\n");
+    EXPECT_FALSE(bare.hasHeading || bare.hasSymbolTable || bare.usedAddresses || bare.errors);
+    EXPECT_EQ(ParseListing("Errors   :     2\n").errors, 2U);
+}
+
 // A name of any length is one line's worth of work, not a deep recursion.
 TEST(GpasmListing, VeryLongLines)
 {
