@@ -48,7 +48,8 @@ std::optional<std::uint32_t> Decimal(const std::string& digits)
 // also past a page's heading, up to the next line with an address or a line
 // number; in the symbol table, "end_gate   00000059", up to "MEMORY USAGE
 // MAP"; in the map, "0040 : XXXXXX---------- ..." with up to four groups of
-// sixteen; anywhere, "Errors   :     0". Words past address 0xFFFF are not
+// sixteen, up to the end (a "SYMBOL TABLE" there heads a page of it);
+// anywhere, "Errors   :     0". Words past address 0xFFFF are not
 // read and end the line's continuation.
 gatecalc::cli::Listing ReferenceListing(std::string_view text)
 {
@@ -89,7 +90,7 @@ gatecalc::cli::Listing ReferenceListing(std::string_view text)
             errors = Decimal(match[1].str());
         if (errors) {
             listing.errors = errors;
-        } else if (line.starts_with("SYMBOL TABLE")) {
+        } else if (line.starts_with("SYMBOL TABLE") && section != Section::MemoryMap) {
             section = Section::Symbols;
             listing.hasSymbolTable = true;
             continuedAt.reset();

@@ -104,11 +104,13 @@ std::optional<LoopFormula> LedFormula(const CountPolynomial& count, const LoopFo
     const LedCoefficients none{1, 1, 0, 0, 0};
     const std::int64_t t1 = count.Terms[1];
     const std::int64_t t2 = count.Terms[2];
-    if (t2 % 3 == 0 && t1 % t2 == 0) {
+    if (t2 != 0 && t2 % 3 == 0 && t1 % t2 == 0) {
         if (auto threes = LedSplit(count, t2 / 3, t1 / t2, none))
             return threes;
     }
-    return LedSplit(count, std::gcd(t1, t2), 1, none);
+    // Without a T1 and a T2 term there is no factor to take out.
+    const std::int64_t factor = std::gcd(t1, t2);
+    return LedSplit(count, factor == 0 ? 1 : factor, 1, none);
 }
 
 std::optional<LoopFormula> LcdFormula(const CountPolynomial& count)

@@ -268,11 +268,11 @@ private:
         if (sfr && sfr->kind == SfrKind::Pcl)
             return true; // checked as a jump before the step
         if (value.taint != 0 && sfr) {
-            // Storage, or an address or page checked where it is used. A port's
+            // Only an address or a page, checked where it is used. A port's
             // pins keep what they were given, so a counter written there could
             // come back by a way the shadows do not follow.
+            // Even a "plain" one may steer the core (ADCON1 makes pins analog).
             switch (sfr->kind) {
-            case SfrKind::Plain:
             case SfrKind::Fsr:
             case SfrKind::Pclath:
                 break;

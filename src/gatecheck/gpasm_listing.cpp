@@ -134,7 +134,8 @@ public:
             listing_.hasHeading = true;
         if (const std::optional<std::uint32_t> errors = ErrorCount(line)) {
             listing_.errors = errors;
-        } else if (line.starts_with("SYMBOL TABLE")) {
+        } else if (line.starts_with("SYMBOL TABLE") && section_ != Section::MemoryMap) {
+            // gpasm heads a page of the memory usage map "SYMBOL TABLE" too.
             listing_.hasSymbolTable = true;
             Enter(Section::Symbols);
         } else if (line.starts_with("MEMORY USAGE MAP")) {

@@ -228,7 +228,7 @@ TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
     EXPECT_EQ(measured.Stderr, "");
     EXPECT_EQ(measured.ExitStatus, 0);
     EXPECT_EQ(measured.Stdout,
-        "gate start_gate..end_gate: proven for every T1, T2 and T3 from 1 to 255 and Z from 0 to 8 (10 programs, 81 "
+        "gate start_gate..end_gate: proven for every T1, T2 and T3 from 1 to 255 and Z from 0 to 8 (13 programs, 81 "
         "runs in the simulator)\n"
         "  formula:   60*[7*(36 + 3*T1) + 6 + 4*T2] + 12 + 3*T3 + Z\n"
         "  --formula: led:60,7,36,6,12/3,4,3\n"

@@ -183,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, MeasuredVariant,
                 {"        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _BOREN_OFF & _MCLRE_ON\n",
                     kSixteenF84Config}},
             {}, ProjectLoopFormula(0, false)},
+        // Macros defined in a true conditional block, as a port to several chips has them.
+        VariantCase{"MacrosDefinedForOneChip", "all_led.asm", 0,
+            {{"        #include \"gate_shapes.inc\"\n",
+                "        ifdef   __16F628A\n        #include \"gate_shapes.inc\"\n        endif\n"}},
+            {}, ProjectLoopFormula(0, false)},
         VariantCase{"PortedTo16F877A", "all_led.asm", 0,
             {{"p=16f628a", "p=16f877a"}, {"p16f628a.inc", "p16f877a.inc"},
                 {"_LVP_OFF & _BOREN_OFF & _MCLRE_ON", "_LVP_OFF & _BOREN_OFF"}},
@@ -241,6 +246,17 @@ TEST_F(Measured, AFormulaTheSearchCannotTakeIsNotPrinted)
     EXPECT_THAT(result.Failure, HasSubstr("gate start_gate..end_gate: the count is proven as "));
     EXPECT_THAT(result.Failure, HasSubstr(", but the search cannot take it: "));
     EXPECT_TRUE(result.Passes.empty());
+}
+
+// No T2 loop at all: no formula of the kind, said as such (it once divided by
+// the missing term).
+TEST_F(Measured, AGateWithoutItsT2LoopIsNoFormulaOfTheKind)
+{
+    const fs::path firmware = Variant("all_led.asm", {}, {{"delay3  t2, cnt2", "pad_cycles 4"}});
+    const cli::MeasureResult result = Measure(firmware, 0);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_EQ(result.Failure,
+        "gate start_gate..end_gate: T2: its term in T2 is 0 cycles, which no LED kind's formula of whole loops has");
 }
 
 TEST_F(Measured, LabelsMissingOrNeverReachedAreNamed)

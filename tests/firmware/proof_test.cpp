@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Adversaries, Refused,
             {{"gate_nops:\n",
                 "        if 0\nunused  macro\n        endif\n        if T1 > 100\n        goto    $+1\n        endif\n"
                 "        if 0\n        endm\n        endif\ngate_nops:\n"}},
-            {}, kGate, {": unused macro: a macro defined inside a conditional block cannot be followed"}},
+            {}, kGate, {": endif: a macro definition that crosses a conditional block cannot be followed"}},
         // Every page's heading then looks like the symbol table's.
         Adversary{"TitleLikeTheSymbolTable", "all_led.asm", 0,
             {{"start_gate:\n", "start_gate:\n        call    extra\n"},
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Adversaries, Refused,
                     "        #include \"iftable.inc\"\n        title   \"SYMBOL TABLE\"\n        page\nextra:\n"
                     "        if T1 > 100\n        goto    $+1\n        endif\n        return\n"}},
             {}, kGate,
-            {"the listing shows no line for the instruction at 0x", "so the counters' uses cannot be followed"}},
+            {"the program word at 0x", "changes with the counters (T1, T2, T3) in a way the listing does not show"}},
         // RB7:4 change while inputs when T1 is 16 or more: RBIF.
         Adversary{"T1WrittenToPortB", "all_led.asm", 0,
             {{"start_gate:\n",

@@ -80,7 +80,8 @@ TEST(GpasmListing, SourceLinesAndLabels)
 
 // A dw, da, dt or fill line holds up to three words, and the lines below it
 // the rest, also past a page's heading; each word is the source line's. The
-// memory usage map and the error count come from the listing's last lines.
+// memory usage map, over pages that gpasm heads "SYMBOL TABLE", and the
+// error count come from the listing's last lines.
 TEST(GpasmListing, DataWordsTheMapAndTheErrors)
 {
     const std::string listing
@@ -101,6 +102,12 @@ TEST(GpasmListing, DataWordsTheMapAndTheErrors)
           "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\n"
           "\n"
           "0000 : ---XXXXXXXXXX--- ---------------- ---------------- ----------------\n"
+          "\fgpasm-1.4.0 #1107 (Jan  1 2021)         t.asm   1-4-2027  13:03:59          PAGE  3\n"
+          "\n"
+          "\n"
+          "SYMBOL TABLE\n" // gpasm's heading of the map's next page
+          "  LABEL                             VALUE \n"
+          "\n"
           "2100 : XXX------------- ---------------- ---------------- ----------------\n"
           "Errors   :     0\n"
           "Warnings :     0 reported,     0 suppressed\n";

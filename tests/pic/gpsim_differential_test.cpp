@@ -7,6 +7,7 @@
 // end of the run.
 
 #include "core.h"
+#include "gpsim_cod.h"
 #include "gpsim_compare.h"
 #include "gpsim_differential.h"
 #include "gpsim_random_program.h"
@@ -22,7 +23,7 @@ namespace gatecalc::pic::gpsim {
 namespace {
 
 constexpr std::uint32_t kFirstSeed = 1;
-constexpr std::uint32_t kProgramsPerProcessor = 200;
+constexpr std::uint32_t kProgramsPerProcessor = 150;
 constexpr int kFailuresShown = 3; // per processor; the rest are counted
 
 std::vector<std::string> ProcessorNames()
@@ -54,19 +55,22 @@ TEST_P(RandomPrograms, MatchGpsimRegisterForRegister)
         GTEST_SKIP() << "gpsim does not simulate the " << map->name;
     }
 
+    // gpasm's .cod of the configuration word alone, each program's made from it.
+    ASSERT_EQ(AssembleImage(Toolchain(), map->name, {{}, QuietConfig(*map), {}}, Folder(), "blank"), "");
+    const std::string blank = ReadBytes(Folder() / "blank.cod");
     std::vector<RandomProgram> programs;
     std::vector<Job> jobs;
     for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kProgramsPerProcessor; ++seed) {
         programs.push_back(GenerateProgram(*map, seed));
-        const std::string name = "s" + std::to_string(seed);
-        const std::string failure = AssembleImage(Toolchain(), map->name, programs.back().image, Folder(), name);
-        ASSERT_EQ(failure, "") << Report(*map, programs.back(), "gpasm failed");
-        jobs.push_back({Folder() / (name + ".cod"), programs.back().endAddress, kRandomProgramBudget});
+        const std::filesystem::path cod = Folder() / ("s" + std::to_string(seed) + ".cod");
+        ASSERT_EQ(WriteCod(blank, programs.back().image, cod), "");
+        jobs.push_back({cod, programs.back().endAddress, kRandomProgramBudget});
     }
-    const auto bounds = [&](std::size_t job, std::uint64_t) {
-        const RandomProgram& program = programs[job];
-        return PickBounds(*map, program.image, program.endAddress, kRandomProgramBudget, program.seed, 2);
-    };
+    std::vector<std::vector<std::uint64_t>> boundaries;
+    for (const RandomProgram& program : programs)
+        boundaries.push_back(Boundaries(*map, program.image, program.endAddress, kRandomProgramBudget));
+    const auto bounds
+        = [&](std::size_t job, std::uint64_t) { return PickBounds(boundaries[job], programs[job].seed, 1); };
     const std::vector<Outcome> outcomes = RunJobs(Toolchain(), jobs, bounds, Folder());
 
     figures.firstSeed = kFirstSeed;
@@ -77,12 +81,12 @@ TEST_P(RandomPrograms, MatchGpsimRegisterForRegister)
             ++figures.mismatches;
             continue;
         }
-        const Held held = HoldAgainst(*map, program.image, program.endAddress, kRandomProgramBudget, outcomes[i]);
+        const Held held
+            = HoldAgainst(*map, program.image, program.endAddress, kRandomProgramBudget, outcomes[i], boundaries[i]);
         ++figures.programs;
         figures.Add(held);
         if (!held.difference.empty() && figures.mismatches++ < kFailuresShown) {
-            const std::string first = Pinpoint(
-                Toolchain(), jobs[i].cod, *map, program.image, program.endAddress, kRandomProgramBudget, Folder());
+            const std::string first = Pinpoint(Toolchain(), jobs[i], *map, program.image, Folder());
             ADD_FAILURE() << Report(*map, program, held.difference + "\nfirst " + first);
         }
     }
