@@ -35,6 +35,11 @@ constexpr std::uint8_t kIntedg = 0x40;
 constexpr std::uint8_t kT0cs = 0x20;
 constexpr std::uint8_t kT0se = 0x10;
 constexpr std::uint8_t kPsa = 0x08;
+constexpr std::uint8_t kPrescaleRatio = 0x07; // PS2:PS0
+// TRISE of the 40-pin 16F87x(A): IBF and OBF are read only, PSPMODE starts
+// the parallel slave port.
+constexpr std::uint8_t kIbfObf = 0xC0;
+constexpr std::uint8_t kPspmode = 0x10;
 // EECON1
 constexpr std::uint8_t kEepgd = 0x80;
 constexpr std::uint8_t kWr = 0x02;
@@ -374,6 +379,11 @@ bool Core::WriteSpecial(int cell, std::uint8_t value, bool setsFlags)
     }
     case CellKind::Tris: {
         PortState& port = ports_[static_cast<std::size_t>(portOf_[static_cast<std::size_t>(cell)])];
+        if (port.letter == 'E') {
+            if (value & kPspmode)
+                return Fail("the parallel slave port (TRISE,PSPMODE)");
+            value = static_cast<std::uint8_t>((old & kIbfObf) | (value & ~kIbfObf));
+        }
         stored = value;
         SetPins(port, static_cast<std::uint8_t>((port.pins & value) | (CellAt(port.latchCell) & ~value)));
         return true;
@@ -383,15 +393,29 @@ bool Core::WriteSpecial(int cell, std::uint8_t value, bool setsFlags)
             return Fail("an interrupt enabled (GIE)");
         stored = value;
         return true;
-    case CellKind::Option:
+    case CellKind::Option: {
         if (!(value & kT0cs))
             return Fail("timer 0 in timer mode (T0CS = 0)");
+        // Only a write of TMR0 (or clrwdt) clears the prescaler; what a new
+        // assignment or ratio makes of a count it holds, the data sheets
+        // leave open.
+        if (prescaler_ != 0 && ((old ^ value) & (kPsa | kPrescaleRatio)))
+            return Fail("a change of the prescaler's assignment or ratio while it holds a count");
+        // T0CKI reaches the edge detector through an exclusive or with T0SE
+        // (the TIMER0 block diagram): turned while the pin stands where the
+        // newly selected edge ends, T0SE itself may make that edge.
+        if ((old ^ value) & kT0se) {
+            const bool high = (PortPins('A') & 0x10) != 0;
+            if (high == !(value & kT0se))
+                return Fail("a change of T0SE while RA4/T0CKI is at the level of the edge it selects");
+        }
         stored = value;
         if ((old & kNotRbpu) && !(value & kNotRbpu))
             for (PortState& port : ports_)
                 if (port.letter == 'B' && port.trisCell >= 0)
                     SetPins(port, static_cast<std::uint8_t>(port.pins | CellAt(port.trisCell)));
         return true;
+    }
     case CellKind::Eecon1:
         if (value & kWr)
             return Fail("an EEPROM write");
@@ -451,6 +475,14 @@ void Core::UpdateAnalogPins()
             port.analog = static_cast<std::uint8_t>(channels >> 5);
         port.readable = static_cast<std::uint8_t>(port.implemented & ~port.analog & ~port.oscillator);
     }
+}
+
+std::uint8_t Core::PortPins(char letter) const
+{
+    for (const PortState& port : ports_)
+        if (port.letter == letter)
+            return port.pins;
+    return 0;
 }
 
 void Core::SetPins(PortState& port, std::uint8_t pins)

@@ -149,6 +149,7 @@ private:
     void Push(std::uint16_t address);
     std::uint16_t Pop();
     void SetPins(PortState& port, std::uint8_t pins);
+    std::uint8_t PortPins(char letter) const; // 0 when there is no such port
     void CountT0ckiEdge();
     void UpdateAnalogPins();
     std::uint8_t& CellAt(int cell) { return cells_[static_cast<std::size_t>(cell)]; }

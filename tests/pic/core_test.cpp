@@ -410,6 +410,25 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, StopTest,
             "movwf 0x1f at 0x0001: the simulator does not model the comparators (CMCON mode 5)"},
         StopCase{"adc", "16f877", {bsf(0x1F, 2)},
             "bsf 0x1f,2 at 0x0000: the simulator does not model an A/D conversion (ADCON0,GO)"},
+        StopCase{"parallel_slave_port", "16f877", {bsf(kStatus, kRp0), movlw(0x17), movwf(0x89)},
+            "movwf 0x09 at 0x0002: the simulator does not model the parallel slave port (TRISE,PSPMODE)"},
+        // RA4 an output, rising edges counted 1:2, one of them in the prescaler.
+        StopCase{"prescaler_ratio_with_a_count", "16f628a",
+            {movlw(0x07), movwf(0x1F), bsf(kStatus, kRp0), bcf(kTrisA, 4), movlw(0xE0), movwf(kOption),
+                bcf(kStatus, kRp0), bsf(kPortA, 4), bsf(kStatus, kRp0), movlw(0xE1), movwf(kOption)},
+            "movwf 0x01 at 0x000a: the simulator does not model a change of the prescaler's assignment or ratio "
+            "while it holds a count"},
+        StopCase{"prescaler_to_the_watchdog_with_a_count", "16f628a",
+            {movlw(0x07), movwf(0x1F), bsf(kStatus, kRp0), bcf(kTrisA, 4), movlw(0xE0), movwf(kOption),
+                bcf(kStatus, kRp0), bsf(kPortA, 4), bsf(kStatus, kRp0), bsf(kOption, 3)},
+            "bsf 0x01,3 at 0x0009: the simulator does not model a change of the prescaler's assignment or ratio "
+            "while it holds a count"},
+        // RA4 high (an input, its latch set): T0SE cleared selects the
+        // rising edge, which ends where the pin is.
+        StopCase{"t0se_turned_onto_the_pins_level", "16f628a",
+            {movlw(0x07), movwf(0x1F), movlw(0x10), movwf(kPortA), bsf(kStatus, kRp0), bcf(kOption, 4)},
+            "bcf 0x01,4 at 0x0005: the simulator does not model a change of T0SE while RA4/T0CKI is at the level "
+            "of the edge it selects"},
         StopCase{"usart", "16f628a", {bsf(0x18, 7)},
             "bsf 0x18,7 at 0x0000: the simulator does not model the USART (RCSTA,SPEN)"},
         StopCase{"tris_without_port", "16f628a", {tris(7)},
@@ -466,6 +485,15 @@ TEST(Ports, PinsWithNothingConnected)
         EXPECT_EQ(core.W(), value) << address;
     }
     EXPECT_EQ(core.Peek(kIntcon) & 0x03, 0x03); // INTF from RB0 rising, RBIF from RB7:4
+}
+
+// PIC16F87X, TRISE (Register 3-1): IBF and OBF are read only, IBOV and
+// the directions are written, bit 3 is not implemented.
+TEST(Ports, TriseKeepsItsStatusBits)
+{
+    Core core = MakeCore({bsf(kStatus, kRp0), movlw(0xEF), movwf(0x89), nop()}, "16f877");
+    RunToAddress(core, 3);
+    EXPECT_EQ(core.Peek(0x89), 0x27);
 }
 
 TEST(Ports, AnalogPinsOfThe16f877ReadZeroUntilAdcon1MakesThemDigital)
@@ -592,6 +620,22 @@ TEST(Timer0, CountsOnlyTheEdgesOfT0cki)
     EXPECT_EQ(core.Peek(kIntcon) & 0x04, 0x04);
     RunToAddress(core, 25);
     EXPECT_EQ(core.Peek(kTmr0), 1); // three rising edges through 1:2
+}
+
+// Only a write of TMR0 clears the prescaler ("Prescaler"): a change of
+// T0SE away from the pin's level keeps its count, and so do the writes of
+// OPTION_REG that change neither the assignment nor the ratio.
+TEST(Timer0, TheCountStaysInThePrescalerThroughOptionWrites)
+{
+    Core core = MakeCore({movlw(0x07), movwf(0x1F), bsf(kStatus, kRp0), bcf(kTrisA, 4), movlw(0xE0), movwf(kOption),
+        bcf(kStatus, kRp0), bsf(kPortA, 4), // a rising edge: 1 of 2
+        bsf(kStatus, kRp0), bsf(kOption, 4), bcf(kOption, 7), bcf(kStatus, kRp0), // falling edges now, pull-ups on
+        bcf(kPortA, 4), // 2 of 2
+        nop()});
+    RunToAddress(core, 12);
+    EXPECT_EQ(core.Peek(kTmr0), 0);
+    RunToAddress(core, 13);
+    EXPECT_EQ(core.Peek(kTmr0), 1);
 }
 
 TEST(Eeprom, ReadsTheContentsGiven)

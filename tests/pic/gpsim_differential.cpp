@@ -31,14 +31,14 @@ public:
     {
         if (Summary().empty())
             return;
-        std::printf("\nThe simulator against gpsim:\n%-26s %9s %13s %13s %11s %10s\n", "", "programs", "instructions",
+        std::printf("\nThe simulator against gpsim:\n%-36s %9s %13s %13s %11s %10s\n", "", "programs", "instructions",
             "cycles", "bound stops", "mismatches");
         for (const auto& [name, figures] : Summary()) {
             if (!figures.note.empty()) {
-                std::printf("%-26s %s\n", name.c_str(), figures.note.c_str());
+                std::printf("%-36s %s\n", name.c_str(), figures.note.c_str());
                 continue;
             }
-            std::printf("%-26s %9llu %13llu %13llu %11llu %10d", name.c_str(),
+            std::printf("%-36s %9llu %13llu %13llu %11llu %10d", name.c_str(),
                 static_cast<unsigned long long>(figures.programs),
                 static_cast<unsigned long long>(figures.instructions), static_cast<unsigned long long>(figures.cycles),
                 static_cast<unsigned long long>(figures.boundStops), figures.mismatches);

@@ -12,9 +12,12 @@
 #include "gpsim_differential.h"
 #include "gpsim_random_program.h"
 #include "gpsim_runner.h"
+#include "instruction.h"
 #include "processor_map.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ namespace gatecalc::pic::gpsim {
 namespace {
 
 constexpr std::uint32_t kFirstSeed = 1;
-constexpr std::uint32_t kProgramsPerProcessor = 150;
+constexpr std::uint32_t kProgramsPerProcessor = 200;
 constexpr int kFailuresShown = 3; // per processor; the rest are counted
 
 std::vector<std::string> ProcessorNames()
@@ -32,6 +35,19 @@ std::vector<std::string> ProcessorNames()
     for (const ProcessorMap& map : Processors())
         names.emplace_back(map.name);
     return names;
+}
+
+// The operations the simulator executed on its way to the program's end, counted into executed.
+void CountOperations(const ProcessorMap& map, const RandomProgram& program, std::map<Op, int>& executed)
+{
+    Core core(map, {program.image.words, program.image.config});
+    core.SetEeprom(program.image.eeprom);
+    while (core.Pc() != program.endAddress && core.Cycles() < kRandomProgramBudget) {
+        const Op op = Decode(core.Word(core.Pc())).op;
+        if (!core.Step())
+            break;
+        ++executed[op];
+    }
 }
 
 std::string Report(const ProcessorMap& map, const RandomProgram& program, const std::string& what)
@@ -92,6 +108,17 @@ TEST_P(RandomPrograms, MatchGpsimRegisterForRegister)
     }
     RecordFigures(figures);
     EXPECT_EQ(figures.mismatches, 0) << map->name << ": programs that differ from gpsim";
+
+    // Every instruction but the two the simulator refuses ran somewhere.
+    std::map<Op, int> executed;
+    for (const RandomProgram& program : programs)
+        CountOperations(*map, program, executed);
+    for (int op = 0; op < static_cast<int>(Op::Invalid); ++op) {
+        const auto which = static_cast<Op>(op);
+        if (which != Op::Sleep && which != Op::Retfie) {
+            EXPECT_GT(executed[which], 0) << "no program executed op " << op;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, RandomPrograms, ::testing::ValuesIn(ProcessorNames()),

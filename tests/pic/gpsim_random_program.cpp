@@ -26,7 +26,12 @@ constexpr std::uint8_t kCarry = 0;
 constexpr std::uint8_t kRp0 = 5;
 constexpr std::uint8_t kRp1 = 6;
 constexpr std::uint8_t kIrp = 7;
-constexpr std::uint8_t kT0cs = 0x20; // OPTION_REG: timer 0 counts T0CKI, not cycles
+// OPTION_REG's low six bits as at power-on: timer 0 counts T0CKI, not
+// cycles (T0CS), on the falling edge (T0SE), the prescaler the watchdog's at
+// 1:128 (PSA, PS2:0). The simulator refuses a change of T0SE, which may
+// itself make an edge, and of the prescaler while it holds a count; RBPU and
+// INTEDG are free.
+constexpr std::uint8_t kOptionLowBits = 0x3F;
 
 constexpr std::uint16_t kPageWords = 0x800;
 constexpr std::uint16_t kMaxBlockWords = 48; // no block puts more into the main line
@@ -663,7 +668,7 @@ private:
         SelectBank(bank, 0);
     }
 
-    // TRIS, OPTION_REG (timer 0 left counting T0CKI) and the analog pin
+    // TRIS, OPTION_REG (RBPU and INTEDG) and the analog pin
     // selects written; the ports written, read and changed bit by bit.
     std::string Ports()
     {
@@ -672,7 +677,7 @@ private:
         Emit(LiteralOp(Op::Movlw, Value()));
         EmitAtSfr(*Pick(tris), Op::Movwf, true);
         if (Chance(40)) {
-            Emit(LiteralOp(Op::Movlw, static_cast<std::uint8_t>(Byte() | kT0cs)));
+            Emit(LiteralOp(Op::Movlw, static_cast<std::uint8_t>(Byte() | kOptionLowBits)));
             EmitAtSfr(*Sfr("OPTION_REG"), Op::Movwf, true);
         }
         if (const SfrInfo* adcon1 = Sfr("ADCON1"); adcon1 != nullptr && Chance(40)) {
@@ -701,7 +706,7 @@ private:
                 EmitAtSfr(*Pick(ports), Pick(kReadingOps), Chance(30));
                 break;
             case 2:
-                Emit(LiteralOp(Op::Movlw, static_cast<std::uint8_t>(Byte() | kT0cs)));
+                Emit(LiteralOp(Op::Movlw, static_cast<std::uint8_t>(Byte() | kOptionLowBits)));
                 Emit(Encode({Op::Option}));
                 break;
             case 3: {

@@ -6,14 +6,17 @@
 // and Z of add, subtract and rotate), every bank with its mirrors, STATUS
 // as an operand, INDF through FSR and IRP, reads and computed writes of PCL
 // with PCLATH, tables of retlw, call chains that fill the stack (gpsim does
-// not wrap it; gpsim_deviation_test.cpp has deeper ones), skips taken and not, goto and call into other program pages,
-// the ports and TRIS with nothing connected, OPTION (timer 0 stays a counter) and EEPROM reads. A block stores what it
-// computed into RAM, so a wrong step shows in the registers at the end.
+// not wrap it: gpsim_deviation_test.cpp), skips taken and not, goto and call
+// into other program pages, the ports, TRIS and the analog pin selects with
+// nothing connected, OPTION's RBPU and INTEDG, and EEPROM reads. A block
+// stores what it computed into RAM, so a wrong step shows in the registers
+// at the end.
 //
 // What the simulator refuses is left out: sleep, interrupts (GIE, and so
-// retfie), timer 0 in timer mode, timers 1 and 2, the comparators, EEPROM
-// writes, program memory reads, a skip on a write to PCL and the watchdog
-// (off in the configuration word).
+// retfie), timer 0 in timer mode, a change of T0SE or of the prescaler,
+// timers 1 and 2, the comparators, EEPROM writes, program memory reads, a
+// skip on a write to PCL and the watchdog (off in the configuration word).
+// So is what gpsim does otherwise than the data sheets (gpsim_deviation_test.cpp).
 
 #include "gpsim_runner.h"
 #include "processor_map.h"
