@@ -93,4 +93,13 @@ double TextToNumber(std::string_view text)
     return ReadingToNumber(ReadDecimal(text));
 }
 
+std::optional<double> FieldNumber(std::string_view text)
+{
+    try {
+        return TextToNumber(text);
+    } catch (const CalcFailure&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace gatecalc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,8 @@ double ReadingToNumber(const DecimalReading& reading);
 // never negative, never a failure for texts of up to 255 bytes ("1e3" reads
 // 13, "1.2.3" reads 12, "abc" reads 0).
 double TextToNumber(std::string_view text);
+
+// The same, or none for a text too long to be read.
+std::optional<double> FieldNumber(std::string_view text);
 
 } // namespace gatecalc

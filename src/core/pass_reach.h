@@ -5,6 +5,7 @@
 #include "reachable.h"
 
 #include <optional>
+#include <vector>
 
 namespace gatecalc {
 
@@ -17,5 +18,20 @@ struct PassReach {
 };
 
 PassReach ReachOf(const PassRecord& pass);
+
+// The reach of a pass depends on its kind, cycles per MHz, ratio and
+// coefficients, not on the crystal: worked out once for each, for the passes
+// of a survey, whose crystals share them.
+class ReachCache {
+public:
+    PassReach Of(const PassRecord& pass);
+
+private:
+    struct Entry {
+        PassRecord Pass;
+        PassReach Reach;
+    };
+    std::vector<Entry> entries_;
+};
 
 } // namespace gatecalc

@@ -56,4 +56,15 @@ std::int32_t StrictTextToInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int32_t> PredividerValue(std::string_view text, char decimalSymbol)
+{
+    if (text.empty() || !IsValidNumber(text, decimalSymbol))
+        return std::nullopt;
+    try {
+        return StrictTextToInteger(text);
+    } catch (const CalcFailure&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace gatecalc

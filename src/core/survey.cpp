@@ -42,21 +42,15 @@ DryRun RunAt(const WindowServices& window, const OwnFormula* formula, const std:
     return run;
 }
 
-SurveyCrystal Surveyed(std::string text, std::optional<double> mhz, bool typed, DryRun run, std::string_view typedText)
+SurveyCrystal Surveyed(std::string text, std::optional<double> mhz, bool typed, DryRun run, std::string_view typedText,
+    ReachCache& reaches)
 {
-    SurveyCrystal crystal{std::move(text), mhz, typed, std::nullopt, std::move(run.Failure), std::move(run.Passes)};
+    SurveyCrystal crystal{std::move(text), mhz, typed, std::nullopt, std::move(run.Failure), {}};
+    for (const PassRecord& pass : run.Passes)
+        crystal.Passes.push_back(FindingsOf(pass, reaches));
     if (run.Refused)
         crystal.Refusal = RefusalMessage(*run.Refused, typedText);
     return crystal;
-}
-
-std::optional<double> ReadCrystal(const std::string& text)
-{
-    try {
-        return TextToNumber(text);
-    } catch (const CalcFailure&) {
-        return std::nullopt;
-    }
 }
 
 bool ByFrequency(const SurveyCrystal& a, const SurveyCrystal& b)
@@ -75,9 +69,10 @@ Survey RunSurvey(const WindowServices& window, const OwnFormula* formula)
     const std::string quoted = typedText.empty()
         ? std::string(kStandardCrystals.front()) + " to " + std::string(kStandardCrystals.back())
         : typedText;
-    const std::optional<double> typedMHz = typedText.empty() ? std::nullopt : ReadCrystal(typedText);
+    const std::optional<double> typedMHz = typedText.empty() ? std::nullopt : FieldNumber(typedText);
 
     Survey survey;
+    ReachCache reaches;
     bool typedListed = false;
     for (const std::string_view standard : kStandardCrystals) {
         const std::string text(standard);
@@ -92,10 +87,11 @@ Survey RunSurvey(const WindowServices& window, const OwnFormula* formula)
         const double mhz = TextToNumber(text);
         const bool typed = typedMHz && *typedMHz == mhz;
         typedListed = typedListed || typed;
-        survey.Crystals.push_back(Surveyed(text, mhz, typed, std::move(run), quoted));
+        survey.Crystals.push_back(Surveyed(text, mhz, typed, std::move(run), quoted, reaches));
     }
     if (!typedText.empty() && !typedListed)
-        survey.Crystals.push_back(Surveyed(typedText, typedMHz, true, RunAt(window, formula, typedText), quoted));
+        survey.Crystals.push_back(
+            Surveyed(typedText, typedMHz, true, RunAt(window, formula, typedText), quoted, reaches));
     std::stable_sort(survey.Crystals.begin(), survey.Crystals.end(), ByFrequency);
     return survey;
 }

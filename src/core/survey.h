@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculate.h"
+#include "pass_findings.h"
 
 #include <array>
 #include <optional>
@@ -24,7 +25,9 @@ struct SurveyCrystal {
     bool Typed = false;
     std::optional<std::string> Refusal; // the typed crystal only: the message a run at it ends with
     std::optional<std::string> Failure; // the failure's text (CalcFailure) that ends a run at it
-    std::vector<PassRecord> Passes; // the passes searched before any failure
+    // The passes searched before any failure, each with its gate's error and
+    // what its search can meet.
+    std::vector<PassFindings> Passes;
 };
 
 struct Survey {
@@ -38,6 +41,8 @@ struct Survey {
 // none when it is empty), run as the Calculate command would run them with
 // the window's other fields, selected row and decimal symbol, or with an own
 // formula. Nothing is shown or written, no folder is locked, the IF is not read.
+// Each pass comes with its findings; passes that differ only in their crystal
+// share one reach, worked out once.
 // A refusal of the ratio quotes the typed crystal, or "1 to 20" without one.
 Survey RunSurvey(const WindowServices& window, const OwnFormula* formula = nullptr);
 

@@ -1,7 +1,5 @@
-#include "gate_error.h"
-#include "pass_reach.h"
+#include "pass_findings.h"
 #include "run_report.h"
-#include "search.h"
 #include "shortest_text.h"
 
 namespace gatecalc::report {
@@ -19,18 +17,10 @@ std::string FormulaText(const PassRecord& pass)
     return LoopFormulaText(pass.Formula, {text(r.T1), text(r.T2), text(r.T3), text(r.T4), text(r.Z)});
 }
 
-// The count the found counters add up to, worked out afresh from the formula.
-std::int64_t CountOf(const PassRecord& pass)
-{
-    const TimingResult& r = pass.Result;
-    return LoopFormulaCount(pass.Formula, r.T1, r.T2, r.T3, r.T4, r.Z);
-}
-
 // The gate's error after its seconds: " (+3.81 ppm)"; nothing where the
 // exact count is 0 and there is no error to give.
-std::string ErrorText(const PassRecord& pass)
+std::string ErrorText(const GateError& error)
 {
-    const GateError error = GateErrorOf(pass);
     return error.Ppm ? " (" + PpmText(error) + " ppm)" : std::string();
 }
 
@@ -45,9 +35,8 @@ std::string TargetSide(const PassRecord& pass, const ReachableCycles& cycles)
 }
 
 // The counts the pass's search meets and the crystals whose targets it meets.
-std::string ReachText(const PassRecord& pass)
+std::string ReachText(const PassRecord& pass, const PassReach& reach)
 {
-    const PassReach reach = ReachOf(pass);
     const ReachableCycles& cycles = reach.Cycles;
     std::string text = "  reachable: " + std::to_string(cycles.Min) + " to " + std::to_string(cycles.Max) + " cycles, "
         + (cycles.Gap ? "first count not met " + std::to_string(*cycles.Gap) : std::string("every count between"));
@@ -65,19 +54,28 @@ std::string ReachText(const PassRecord& pass)
 
 std::string ExplainText(const std::vector<PassRecord>& passes)
 {
+    std::vector<PassFindings> findings;
+    for (const PassRecord& pass : passes)
+        findings.push_back(FindingsOf(pass));
+    return ExplainText(findings);
+}
+
+std::string ExplainText(const std::vector<PassFindings>& passes)
+{
     std::string text;
-    for (const PassRecord& pass : passes) {
+    for (const PassFindings& findings : passes) {
+        const PassRecord& pass = findings.Pass;
         const std::string target = std::to_string(pass.Target);
         text += std::string(PassTitle(pass.Kind)) + ":\n";
         text += "  target:  " + std::to_string(pass.CyclesPerMHz) + " cycles/MHz * " + ShortestText(pass.Crystal)
             + " MHz * " + ShortestText(pass.Ratio) + " (ratio) = " + target + " cycles\n";
-        if (pass.Result.Found)
-            text += "  formula: " + FormulaText(pass) + " = " + std::to_string(CountOf(pass)) + "\n";
+        if (findings.Count)
+            text += "  formula: " + FormulaText(pass) + " = " + std::to_string(*findings.Count) + "\n";
         else
             text += "  formula: " + FormulaText(pass) + " = " + target + " has no solution\n";
         text += "  gate:    " + target + " cycles * 4 / " + ShortestText(pass.Crystal)
-            + " MHz = " + ShortestText(GateSeconds(pass.Target, pass.Crystal)) + " s" + ErrorText(pass) + "\n";
-        text += ReachText(pass);
+            + " MHz = " + ShortestText(findings.GateSeconds) + " s" + ErrorText(findings.Error) + "\n";
+        text += ReachText(pass, findings.Reach);
     }
     return text;
 }

@@ -1,7 +1,6 @@
-#include "failure.h"
 #include "lines.h"
+#include "pass_findings.h"
 #include "pass_json.h"
-#include "pass_reach.h"
 #include "predivider.h"
 #include "project.h"
 #include "run_report.h"
@@ -25,26 +24,9 @@ constexpr std::array<FieldKeys, 6> kRealFields{{
     {InputField::ObservedU, "observed_uhf", "observed_uhf_reading"},
 }};
 
-// The number a real field reads as; null for a text too long to be read.
-json RealFieldValue(const std::string& text)
+template <typename Value> json OrNull(const std::optional<Value>& value)
 {
-    try {
-        return TextToNumber(text);
-    } catch (const CalcFailure&) {
-        return nullptr;
-    }
-}
-
-// The predivider as the calculation converts it; null where it refuses or fails.
-json PredividerValue(const std::string& text, char decimalSymbol)
-{
-    if (text.empty() || !IsValidNumber(text, decimalSymbol))
-        return nullptr;
-    try {
-        return StrictTextToInteger(text);
-    } catch (const CalcFailure&) {
-        return nullptr;
-    }
+    return value ? json(*value) : json(nullptr);
 }
 
 json Inputs(const RunReport& report)
@@ -53,11 +35,11 @@ json Inputs(const RunReport& report)
     for (const FieldKeys& keys : kRealFields) {
         const std::string text = report.Window.FieldText(keys.Field);
         inputs[keys.TextKey] = text;
-        inputs[keys.NumberKey] = RealFieldValue(text);
+        inputs[keys.NumberKey] = OrNull(FieldNumber(text));
     }
     const std::string predivider = report.Window.FieldText(InputField::Predivider);
     inputs["predivider"] = predivider;
-    inputs["predivider_ratio"] = PredividerValue(predivider, report.Window.DecimalSymbol());
+    inputs["predivider_ratio"] = OrNull(PredividerValue(predivider, report.Window.DecimalSymbol()));
     return inputs;
 }
 
@@ -114,7 +96,7 @@ std::string JsonReport(const RunReport& report)
 {
     json passes = json::array();
     for (const PassRecord& pass : report.Record.Passes()) {
-        json object = PassJson(pass);
+        json object = PassJson(FindingsOf(pass));
         if (report.Verify) {
             const std::size_t index = passes.size();
             const bool measured = index < report.MeasuredCycles.size() && report.MeasuredCycles[index];

@@ -1,9 +1,6 @@
 #include "pass_json.h"
 
 #include "crystal_range.h"
-#include "gate_error.h"
-#include "pass_reach.h"
-#include "run_report.h"
 
 namespace gatecalc::report {
 
@@ -24,20 +21,17 @@ const char* KindName(PassKind kind)
 
 } // namespace
 
-json PassJson(const PassRecord& pass)
+json PassJson(const PassFindings& findings)
 {
-    return PassJson(pass, ReachOf(pass));
-}
-
-json PassJson(const PassRecord& pass, const PassReach& reach)
-{
+    const PassRecord& pass = findings.Pass;
+    const GateError& error = findings.Error;
+    const PassReach& reach = findings.Reach;
     json counters = nullptr;
     if (pass.Result.Found) {
         counters = {{"T1", pass.Result.T1}, {"T2", pass.Result.T2}, {"T3", pass.Result.T3}, {"Z", pass.Result.Z}};
         if (pass.Kind == PassKind::Lcd)
             counters["T4"] = pass.Result.T4;
     }
-    const GateError error = GateErrorOf(pass);
     // A pass without counters has no gate and so no error.
     const bool errorShown = pass.Result.Found && error.Ppm;
     const json cycles{{"min", reach.Cycles.Min}, {"max", reach.Cycles.Max},
@@ -54,7 +48,7 @@ json PassJson(const PassRecord& pass, const PassReach& reach)
         {"gate_error_ppm", errorShown ? json(*error.Ppm) : json(nullptr)},
         {"found", pass.Result.Found},
         {"counters", counters},
-        {"gate_seconds", GateSeconds(pass.Target, pass.Crystal)},
+        {"gate_seconds", findings.GateSeconds},
         {"reachable_cycles", cycles},
         {"crystal_mhz", crystals},
     };

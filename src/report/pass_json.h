@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calculate.h"
-#include "pass_reach.h"
+#include "pass_findings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +11,6 @@ using json = nlohmann::ordered_json;
 
 // A pass as the JSON reports write it: the target, its exact count and the
 // gate's error, the counters, the gate time and what the search can meet.
-json PassJson(const PassRecord& pass);
-// The same with the pass's reach (ReachOf) worked out already.
-json PassJson(const PassRecord& pass, const PassReach& reach);
+json PassJson(const PassFindings& findings);
 
 } // namespace gatecalc::report

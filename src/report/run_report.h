@@ -2,6 +2,7 @@
 
 #include "calculate.h"
 #include "own_formula.h"
+#include "pass_findings.h"
 #include "run_record.h"
 
 #include <array>
@@ -32,16 +33,14 @@ struct RunReport {
 // A pass as the reports name it: "LED pass", "UHF pass", "LCD pass".
 const char* PassTitle(PassKind kind);
 
-// The seconds a gate of this many cycles lasts at a crystal of crystalMHz:
-// four clock periods per instruction cycle.
-double GateSeconds(TargetCount cycles, double crystalMHz);
-
 // The whole run as one JSON object (see --help for its keys), without a line feed at the end.
 std::string JsonReport(const RunReport& report);
 
 // For each pass: the target, the formula with the counters put in, the gate
 // time, and the counts and crystals its search can meet. Also what the page
 // shows under its result fields.
+std::string ExplainText(const std::vector<PassFindings>& passes);
+// The same for the passes of a run, with their findings (FindingsOf).
 std::string ExplainText(const std::vector<PassRecord>& passes);
 
 } // namespace gatecalc::report

@@ -1,7 +1,6 @@
 #include "survey_report.h"
 
 #include "failure.h"
-#include "gate_error.h"
 #include "pass_json.h"
 #include "run_report.h"
 
@@ -38,10 +37,10 @@ std::string CountersText(const PassRecord& pass)
 }
 
 // A pass without counters has no gate and so no error.
-std::string ErrorColumn(const PassRecord& pass)
+std::string ErrorColumn(const PassFindings& findings)
 {
-    const GateError error = GateErrorOf(pass);
-    return pass.Result.Found && error.Ppm ? PpmText(error) : std::string("-");
+    const GateError& error = findings.Error;
+    return findings.Pass.Result.Found && error.Ppm ? PpmText(error) : std::string("-");
 }
 
 // The passes of the first crystal that has all of them name the columns.
@@ -51,37 +50,12 @@ std::vector<PassKind> PassKinds(const Survey& survey)
     for (const SurveyCrystal& crystal : survey.Crystals) {
         if (crystal.Passes.size() > kinds.size()) {
             kinds.clear();
-            for (const PassRecord& pass : crystal.Passes)
-                kinds.push_back(pass.Kind);
+            for (const PassFindings& findings : crystal.Passes)
+                kinds.push_back(findings.Pass.Kind);
         }
     }
     return kinds;
 }
-
-// The reach of a pass depends on its kind, cycles per MHz, ratio and
-// coefficients, not on the crystal: worked out once for each in a survey.
-class ReachCache {
-public:
-    const PassReach& Of(const PassRecord& pass)
-    {
-        const auto same = [&pass](const Entry& entry) {
-            return entry.Pass.Kind == pass.Kind && entry.Pass.CyclesPerMHz == pass.CyclesPerMHz
-                && entry.Pass.Ratio == pass.Ratio && entry.Pass.Formula == pass.Formula;
-        };
-        const auto found = std::find_if(entries_.begin(), entries_.end(), same);
-        if (found != entries_.end())
-            return found->Reach;
-        entries_.push_back({pass, ReachOf(pass)});
-        return entries_.back().Reach;
-    }
-
-private:
-    struct Entry {
-        PassRecord Pass;
-        PassReach Reach;
-    };
-    std::vector<Entry> entries_;
-};
 
 } // namespace
 
@@ -105,9 +79,10 @@ std::string SurveyText(const Survey& survey)
 
     for (const SurveyCrystal& crystal : survey.Crystals) {
         std::string line = Padded(crystal.Text + (crystal.Typed ? kTypedMark : ""), mhzWidth);
-        for (const PassRecord& pass : crystal.Passes) {
+        for (const PassFindings& findings : crystal.Passes) {
+            const PassRecord& pass = findings.Pass;
             line += Padded(pass.Result.Found ? "found" : "not found", kOutcomeWidth)
-                + Padded(CountersText(pass), CountersWidth(pass.Kind)) + Padded(ErrorColumn(pass), 6);
+                + Padded(CountersText(pass), CountersWidth(pass.Kind)) + Padded(ErrorColumn(findings), 6);
         }
         if (crystal.Refusal)
             line += *crystal.Refusal;
@@ -125,11 +100,10 @@ std::string SurveyText(const Survey& survey)
 std::string SurveyJson(const Survey& survey)
 {
     json crystals = json::array();
-    ReachCache reaches;
     for (const SurveyCrystal& crystal : survey.Crystals) {
         json passes = json::array();
-        for (const PassRecord& pass : crystal.Passes)
-            passes.push_back(PassJson(pass, reaches.Of(pass)));
+        for (const PassFindings& findings : crystal.Passes)
+            passes.push_back(PassJson(findings));
         crystals.push_back({
             {"mhz", crystal.Text},
             {"xtal_mhz", crystal.MHz ? json(*crystal.MHz) : json(nullptr)},

@@ -1,9 +1,11 @@
 // The crystal survey against the Calculate command itself: each crystal's
-// passes are what a run at that crystal searches, shows and writes.
+// passes are what a run at that crystal searches, shows and writes, with
+// what the calculation finds of the run's passes.
 
 #include "calculate.h"
 #include "failure.h"
 #include "fake_window.h"
+#include "pass_findings.h"
 #include "project.h"
 #include "scratch_dir.h"
 #include "survey.h"
@@ -61,6 +63,17 @@ void ExpectSamePass(const PassRecord& surveyed, const PassRecord& run)
     EXPECT_EQ(surveyed.Result, run.Result);
 }
 
+void ExpectSameFindings(const PassFindings& surveyed, const PassFindings& run)
+{
+    EXPECT_EQ(surveyed.Error.ExactCycles, run.Error.ExactCycles);
+    EXPECT_EQ(surveyed.Error.Ppm, run.Error.Ppm);
+    EXPECT_EQ(surveyed.Error.PpmHundredths, run.Error.PpmHundredths);
+    EXPECT_EQ(surveyed.GateSeconds, run.GateSeconds);
+    EXPECT_EQ(surveyed.Count, run.Count);
+    EXPECT_EQ(surveyed.Reach.Cycles, run.Reach.Cycles);
+    EXPECT_EQ(surveyed.Reach.Crystals, run.Reach.Crystals);
+}
+
 // Runs Calculate at the crystal in a folder of its own and holds the
 // surveyed crystal against what it searched, showed, wrote and said.
 void ExpectSameAsCalculate(const FakeWindow& inputs, const OwnFormula* formula, const SurveyCrystal& crystal)
@@ -85,8 +98,9 @@ void ExpectSameAsCalculate(const FakeWindow& inputs, const OwnFormula* formula, 
     ASSERT_EQ(crystal.Passes.size(), recorder.passes.size());
     std::size_t shown = 0;
     for (std::size_t i = 0; i < crystal.Passes.size(); ++i) {
-        const PassRecord& pass = crystal.Passes[i];
+        const PassRecord& pass = crystal.Passes[i].Pass;
         ExpectSamePass(pass, recorder.passes[i]);
+        ExpectSameFindings(crystal.Passes[i], FindingsOf(recorder.passes[i]));
         if (!pass.Result.Found)
             continue;
         // Shown in the result fields and written into the pass's constants file.
@@ -178,7 +192,7 @@ TEST(Survey, ListsEveryStandardCrystalOnceByFrequencyWithTheTypedOneMarked)
     ASSERT_NE(typed, survey.Crystals.end());
     EXPECT_EQ(typed->Text, "4.00002");
     EXPECT_EQ(std::prev(typed)->Text, "4");
-    EXPECT_EQ(typed->Passes.at(0).Target, 100001U);
+    EXPECT_EQ(typed->Passes.at(0).Pass.Target, 100001U);
 
     window.Set(InputField::Crystal, "4.000");
     const Survey merged = RunSurvey(window);
