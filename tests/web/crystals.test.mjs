@@ -8,7 +8,8 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  calculate, cliSurvey, colourSchemes, launch, openPage, pageUrl, resultFields, screenshotFolder, setInputs, surveyed,
+  calculate, cliSurvey, colourSchemes, launch, locationOf, openPage, pageUrl, resultFields, screenshotFolder, setInputs,
+  surveyed,
 } from './support.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -270,7 +271,7 @@ describe('in English', () => {
     assert.match(tip, /\+3\.81 ppm/);
     await surveyed(page, () => page.click(mark));
     assert.equal(await page.$eval('#edtXtal', (f) => f.value), '4.194304');
-    assert.match(await page.url(), /xtal=4\.194304/);
+    assert.match(await locationOf(page), /xtal=4\.194304/);
     assert.deepEqual(await noRunTraces(page), before);
     // The typed crystal's line now stands at the chosen crystal.
     const typed = cliSurvey(cliArgs({ xtal: '4.194304' })).report;

@@ -18,6 +18,10 @@ export const pagePath = resolve(process.env.GATECALC_PAGE ?? join(sourceDir, 'bu
 export const pageWithoutCorePath = resolve(process.env.GATECALC_PAGE_WITHOUT_CORE
   ?? join(sourceDir, 'build/web/src/web/gatecalc-without-core.html'));
 export const pageUrl = pathToFileURL(pagePath).href;
+
+// The page's own address: Puppeteer's page.url() follows the page's
+// history.replaceState only once the browser reports it, which can come late.
+export const locationOf = (page) => page.evaluate(() => location.href);
 // The reference: the native gatecalc-cli, or GATECALC_CLI (e.g. "node build/web/src/cli/gatecalc-cli.js").
 const cliCommand = (process.env.GATECALC_CLI ?? join(sourceDir, 'build/release/src/cli/gatecalc-cli')).split(' ');
 

@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  calculate, calculatesAsCli, cliProjectList, cliRefusal, colourSchemes, inputIds, lacks, launch, openPage, pagePath,
-  pageUrl, pageWithoutCorePath, resultFields, scratchDir, screenshotFolder, setInputs, surveyed,
+  calculate, calculatesAsCli, cliProjectList, cliRefusal, colourSchemes, inputIds, lacks, launch, locationOf, openPage,
+  pagePath, pageUrl, pageWithoutCorePath, resultFields, scratchDir, screenshotFolder, setInputs, surveyed,
 } from './support.mjs';
 
 const caption = 'Molvarit Calculator for LED and LCD Projects';
@@ -157,13 +157,13 @@ describe('in English', () => {
     await page.$eval('#edtXtal', (f) => { f.value = ''; });
     await page.type('#edtXtal', '4 & 5=#%');
     await page.select('#cmbSelect', '10');
-    const link = await page.url();
+    const link = await locationOf(page);
     assert.equal(link, `${pageUrl}#project=10&xtal=4+%26+5%3D%23%25&if=10.7&expected=1000100&observed=1000000`
       + '&expected_uhf=1000000&observed_uhf=999&predivider=1');
     // Cycles per MHz without a formula of one's own leave the link as it is.
     await page.$eval('#edtCyclesPerMHz', (f) => { f.value = ''; });
     await page.type('#edtCyclesPerMHz', '30000');
-    assert.equal(await page.url(), link);
+    assert.equal(await locationOf(page), link);
     const { page: opened } = await openPage(browser, link);
     assert.equal(await fieldValue(opened, 'edtXtal'), '4 & 5=#%');
     assert.equal(await opened.$eval('#cmbSelect', (s) => s.value), '10');
@@ -201,19 +201,19 @@ describe('in English', () => {
       await page.type('#edtFormula', 'lcd:5,4,7/9,10');
       await page.$eval('#edtCyclesPerMHz', (f) => { f.value = ''; });
       await page.type('#edtCyclesPerMHz', '40000');
-      const link = await page.url();
+      const link = await locationOf(page);
       assert.equal(link, `${pageUrl}#project=0&xtal=10&if=10&expected=1000000&observed=1000000&expected_uhf=1000000`
         + '&observed_uhf=1000000&predivider=1&formula=lcd%3A5%2C4%2C7%2F9%2C10&cycles_per_mhz=40000');
       await opened.reopen(link);
       assert.deepEqual(await formulaFields(page), ['lcd:5,4,7/9,10', '40000']);
       await calculatesAsCli(page, ['--formula', 'lcd:5,4,7/9,10', '--cycles-per-mhz', '40000'], folder);
-      assert.equal(await page.url(), link);
+      assert.equal(await locationOf(page), link);
       // An emptied formula takes both keys out of the link again.
       await page.$eval('#edtFormula', (f) => {
         f.value = '';
         f.dispatchEvent(new Event('input'));
       });
-      assert.equal(await page.url(), `${pageUrl}#project=0&xtal=10&if=10&expected=1000000&observed=1000000`
+      assert.equal(await locationOf(page), `${pageUrl}#project=0&xtal=10&if=10&expected=1000000&observed=1000000`
         + '&expected_uhf=1000000&observed_uhf=1000000&predivider=1');
     } finally {
       await page.close();
