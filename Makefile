@@ -174,6 +174,7 @@ bench: test-deps
 	@$(CMAKE) --preset bench >/dev/null
 	@$(CMAKE) --build --preset bench -j $(JOBS)
 	./build/bench/bench/gatecalc-bench
+	./build/bench/bench/gatecalc-pic-bench
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) ./build/bench/bench/gatecalc-reachable-bench
 	./build/bench/bench/gatecalc-cli-bench
 	@if command -v gpasm >/dev/null && command -v gpsim >/dev/null; then \
@@ -184,6 +185,8 @@ bench: test-deps
 	@$(CMAKE) --build --preset web-bench -j $(JOBS)
 	$(if $(wildcard /dev/shm),TMPDIR=/dev/shm) bench/web-calculate-ratio \
 	  build/bench/bench/gatecalc-calculate-timing build/web-bench/bench/gatecalc-calculate-timing.js
+	@echo "PIC core, native:             $$(./build/bench/bench/gatecalc-pic-timing) (instruction cycles)"
+	@echo "PIC core, WebAssembly (node): $$(node build/web-bench/bench/gatecalc-pic-timing.js) (instruction cycles)"
 	@$(MAKE) --no-print-directory bench-page
 
 package: test-deps build
@@ -215,10 +218,12 @@ package-windows-check: package-windows build
 # BUILDINFO=FILE (a published .buildinfo) names each package whose version
 # here differs from the one that made the published files, and holds each
 # file made against FILE's checksums ("identical" or "differs"), failing on
-# a difference.
+# a difference (exit status 2, make's for a step that failed). DIST_DIR:
+# where the files go.
 .PHONY: dist dist-check dist-chroot dist-reproducible release
+DIST_DIR = build/dist
 dist:
-	JOBS=$(JOBS) BUILDINFO=$(BUILDINFO) scripts/dist build/dist
+	JOBS=$(JOBS) BUILDINFO=$(BUILDINFO) scripts/dist $(DIST_DIR)
 
 # Each release file used as the people who download it would, against the
 # release build's gatecalc-cli: the checksums checked; the package installed,
@@ -242,15 +247,23 @@ dist-check: $(call built,dist build)
 	tests/release/buildinfo-record.sh
 	tests/release/fetch-page-packages.sh
 
-# The files to publish, in build/published: the release files made from the
-# source tarball of make dist in a fresh Debian 12 chroot (mmdebstrap, from
-# Debian's archive alone) as a stranger rebuilds them, which must be those
-# make dist made from the tested builds byte for byte; their .buildinfo
-# names Debian's packages alone (scripts/rebuild-in-chroot). As root.
-release: $(call built,dist)
+# The files to publish, in build/published, made twice from HEAD's source
+# as its tarball holds it, with only what the release files need (install-deps
+# --dist-compare: the build set, mmdebstrap and diffoscope): first by make
+# dist in that source on this machine (in RELEASE_SOURCE, as a stranger runs
+# it in the unpacked tarball: no tests, no npm), then from the tarball it made
+# in a fresh Debian 12 chroot (mmdebstrap, from Debian's archive alone), where
+# every file must come out the same bytes; the chroot's .buildinfo names
+# Debian's packages alone (scripts/rebuild-in-chroot). make test's
+# dist-reproducible holds the tested builds' files against the same rebuild.
+# As root.
+RELEASE_SOURCE = build/release-source
+release:
 	@scripts/install-deps --dist-compare
 	rm -rf build/published
-	JOBS=$(JOBS) scripts/rebuild-in-chroot build/dist build/published
+	scripts/dist --source $(RELEASE_SOURCE)
+	$(MAKE) --no-print-directory -C $(RELEASE_SOURCE) dist JOBS=$(JOBS)
+	JOBS=$(JOBS) scripts/rebuild-in-chroot $(RELEASE_SOURCE)/build/dist build/published
 
 # The release files made again from their source tarball in a fresh Debian
 # 12 chroot, far from /root, under another time zone, locale and umask, by

@@ -52,6 +52,10 @@ LCD:N'
         mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.asm' -- "$cur")
         return
         ;;
+    --simulator)
+        mapfile -t COMPREPLY < <(compgen -W 'gatecalc gpsim' -- "$cur")
+        return
+        ;;
     --xtal | --if | --expected | --observed | --expected-uhf | --observed-uhf | --predivider | --cycles-per-mhz | \
         --gate | --processor)
         # Free text: nothing to offer.
@@ -68,7 +72,7 @@ LCD:N'
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-C --directory --project --xtal --if --expected --observed
             --expected-uhf --observed-uhf --predivider --formula --cycles-per-mhz --json --explain --survey --verify
-            --gate --processor --hex --measure --list -h --help -V --version --' -- "$cur")
+            --gate --processor --simulator --hex --measure --list -h --help -V --version --' -- "$cur")
     fi
 }
 complete -F _gatecalc_cli gatecalc-cli

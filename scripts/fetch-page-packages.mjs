@@ -37,33 +37,31 @@ const lock = JSON.parse(readFileSync(join(tree, 'package-lock.json'), 'utf8'));
 const packages = Object.entries(lock.packages ?? {})
   .filter(([path, entry]) => path.startsWith('node_modules/') && !entry.dev);
 const scratch = mkdtempSync(join(tmpdir(), 'gatecalc-fetch-'));
-try {
-  for (const [path, entry] of packages) {
-    const name = path.slice(path.lastIndexOf('node_modules/') + 'node_modules/'.length);
-    const [algorithm, expected] = (entry.integrity ?? '').split(/-(.*)/s);
-    if (algorithm !== 'sha512' || !expected) fail(`${name}: the lock file gives no sha512 integrity`);
-    const target = join(tree, path);
-    const stamp = join(target, '.gatecalc-integrity');
-    if (existsSync(stamp) && readFileSync(stamp, 'utf8') === entry.integrity) continue;
+// Also when fail() ends the process, which skips a finally block.
+process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
+for (const [path, entry] of packages) {
+  const name = path.slice(path.lastIndexOf('node_modules/') + 'node_modules/'.length);
+  const [algorithm, expected] = (entry.integrity ?? '').split(/-(.*)/s);
+  if (algorithm !== 'sha512' || !expected) fail(`${name}: the lock file gives no sha512 integrity`);
+  const target = join(tree, path);
+  const stamp = join(target, '.gatecalc-integrity');
+  if (existsSync(stamp) && readFileSync(stamp, 'utf8') === entry.integrity) continue;
 
-    const url = tarballUrl(name, entry);
-    const tarball = join(scratch, 'package.tgz');
-    run('curl', ['--fail', '--silent', '--show-error', '--location', '--proto', '=https', '--output', tarball, url]);
-    const actual = createHash('sha512').update(readFileSync(tarball)).digest('base64');
-    if (actual !== expected) fail(`${name} ${entry.version} from ${url} is not the tarball the lock file pins: sha512-${actual}, not ${entry.integrity}`);
+  const url = tarballUrl(name, entry);
+  const tarball = join(scratch, 'package.tgz');
+  run('curl', ['--fail', '--silent', '--show-error', '--location', '--proto', '=https', '--output', tarball, url]);
+  const actual = createHash('sha512').update(readFileSync(tarball)).digest('base64');
+  if (actual !== expected) fail(`${name} ${entry.version} from ${url} is not the tarball the lock file pins: sha512-${actual}, not ${entry.integrity}`);
 
-    const unpacked = join(scratch, 'unpacked');
-    mkdirSync(unpacked);
-    run('tar', ['-xzf', tarball, '-C', unpacked, '--strip-components=1', '--no-same-owner', '--no-same-permissions']);
-    const found = JSON.parse(readFileSync(join(unpacked, 'package.json'), 'utf8'));
-    if (found.name !== name || found.version !== entry.version) fail(`${url} holds ${found.name} ${found.version}, not ${name} ${entry.version}`);
-    writeFileSync(join(unpacked, '.gatecalc-integrity'), entry.integrity);
-    rmSync(target, { recursive: true, force: true });
-    mkdirSync(dirname(target), { recursive: true });
-    renameSync(unpacked, target);
-    rmSync(tarball);
-    console.log(`fetch-page-packages: ${name} ${entry.version} from ${url}, ${entry.integrity.slice(0, 19)}... as the lock file pins it`);
-  }
-} finally {
-  rmSync(scratch, { recursive: true, force: true });
+  const unpacked = join(scratch, 'unpacked');
+  mkdirSync(unpacked);
+  run('tar', ['-xzf', tarball, '-C', unpacked, '--strip-components=1', '--no-same-owner', '--no-same-permissions']);
+  const found = JSON.parse(readFileSync(join(unpacked, 'package.json'), 'utf8'));
+  if (found.name !== name || found.version !== entry.version) fail(`${url} holds ${found.name} ${found.version}, not ${name} ${entry.version}`);
+  writeFileSync(join(unpacked, '.gatecalc-integrity'), entry.integrity);
+  rmSync(target, { recursive: true, force: true });
+  mkdirSync(dirname(target), { recursive: true });
+  renameSync(unpacked, target);
+  rmSync(tarball);
+  console.log(`fetch-page-packages: ${name} ${entry.version} from ${url}, ${entry.integrity.slice(0, 19)}... as the lock file pins it`);
 }

@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include "listing_check.h"
 #include "processor_directive.h"
 #include "project.h"
 #include "text_case.h"
@@ -44,6 +45,7 @@ struct ParseState {
     std::optional<std::string> HexFile;
     std::vector<GateLabels> Gates; // every --gate, in order
     std::optional<std::string> Processor;
+    std::optional<Simulator> Simulation;
 };
 
 // Applies an option's value; returns an error text, or nullopt when the value is good.
@@ -128,7 +130,7 @@ constexpr auto kOptions = std::to_array<Option>({
     {"--verify", '\0', true, false,
         [](ParseState& state, std::string_view value) -> std::optional<std::string> {
             if (value.empty())
-                return "--verify needs the firmware's assembler source";
+                return "--verify needs the firmware's assembler source or listing";
             state.VerifyFirmware = std::string(value);
             return std::nullopt;
         }},
@@ -152,6 +154,14 @@ constexpr auto kOptions = std::to_array<Option>({
             if (!gate)
                 return "--gate " + Quoted(value) + ": not FROM:TO with two assembler labels";
             state.Gates.push_back(*gate);
+            return std::nullopt;
+        }},
+    {"--simulator", '\0', true, false,
+        [](ParseState& state, std::string_view value) -> std::optional<std::string> {
+            const std::optional<Simulator> simulator = ParseSimulator(value);
+            if (!simulator)
+                return "--simulator " + Quoted(value) + ": not gatecalc or gpsim";
+            state.Simulation = *simulator;
             return std::nullopt;
         }},
     {"--processor", '\0', true, false,
@@ -194,19 +204,33 @@ std::optional<std::string> FinishGates(ParseState& state)
     if (!state.VerifyFirmware && !state.MeasureFirmware) {
         if (!state.Gates.empty() || state.Processor)
             return "--gate and --processor need --verify or --measure";
+        if (state.Simulation)
+            return "--simulator needs --verify or --measure";
         return std::nullopt;
     }
     if (state.VerifyFirmware && state.MeasureFirmware)
         return "--measure and --verify exclude each other";
+    // A listing is the program as it was built: nothing is assembled, and
+    // only Gatecalc's simulator counts it (gpsim would need gpasm's .cod).
+    if (state.MeasureFirmware && IsListingFile(*state.MeasureFirmware))
+        return "--measure needs the firmware's assembler source, not a listing: it assembles it with trial counters";
+    if (state.VerifyFirmware && IsListingFile(*state.VerifyFirmware)) {
+        if (state.HexFile)
+            return "--hex is not taken with a listing: nothing is assembled, the listing is checked as it was built";
+        if (state.Simulation == Simulator::Gpsim)
+            return "--simulator gpsim is not taken with a listing: Gatecalc's simulator counts it";
+    }
     const std::size_t gates = IsVhfUhfRow(state.Options.Row) ? 2 : 1;
     if (state.Gates.size() > gates)
         return gates == 1 ? "a second --gate needs a VHF/UHF project (rows 1 to 3)"
                           : "a VHF/UHF project has two gates, not " + std::to_string(state.Gates.size());
+    const Simulator simulation = state.Simulation.value_or(Simulator::Gatecalc);
     if (state.VerifyFirmware)
-        state.Options.Verify
-            = VerifyOptions{*state.VerifyFirmware, state.Gates, state.Processor.value_or(""), state.HexFile};
+        state.Options.Verify = VerifyOptions{
+            *state.VerifyFirmware, state.Gates, state.Processor.value_or(""), simulation, state.HexFile};
     else
-        state.Options.Measure = MeasureOptions{*state.MeasureFirmware, state.Gates, state.Processor.value_or("")};
+        state.Options.Measure
+            = MeasureOptions{*state.MeasureFirmware, state.Gates, state.Processor.value_or(""), simulation};
     return std::nullopt;
 }
 

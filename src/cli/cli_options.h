@@ -16,11 +16,12 @@ namespace gatecalc::cli {
 
 enum class CliCommand { Calculate, List, Help, Version };
 
-// What --measure, --gate and --processor ask for.
+// What --measure, --gate, --processor and --simulator ask for.
 struct MeasureOptions {
     std::filesystem::path Firmware;
     std::vector<GateLabels> Gates; // one per pass
     std::string Processor; // empty: the firmware's own directive
+    Simulator Simulation = Simulator::Gatecalc;
 };
 
 inline constexpr std::size_t kInputFieldCount = 7;

@@ -1,5 +1,7 @@
 #include "hex_file.h"
 
+#include "scratch_registry.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,28 +29,33 @@ std::string HexFileProblem(const fs::path& file)
 
 std::string WriteHexFile(const fs::path& file, std::string_view text)
 {
+    // FILE.part is entered as a scratch file while it is written, so that a
+    // run ended by a signal removes it instead of leaving half a program.
+    ScratchRegistry& registry = ScratchRegistry::Instance();
     const fs::path part = fs::path(file).concat(".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    std::string failure;
+    const bool entered = registry.Enter([&] {
+        out.open(part, std::ios::binary | std::ios::trunc);
         if (!out)
-            return part.string() + ": " + std::strerror(errno);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            const std::string reason = std::strerror(errno);
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            return part.string() + ": " + reason;
-        }
+            failure = part.string() + ": " + std::strerror(errno);
+        return out ? part : fs::path();
+    });
+    if (!entered)
+        return part.string() + ": the run is being stopped";
+    if (!failure.empty())
+        return failure;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        failure = part.string() + ": " + std::strerror(errno);
+        registry.Leave(part, true);
+        return failure;
     }
     std::error_code error;
     fs::rename(part, file, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        return file.string() + ": " + error.message();
-    }
-    return {};
+    registry.Leave(part, static_cast<bool>(error));
+    return error ? file.string() + ": " + error.message() : std::string();
 }
 
 } // namespace gatecalc::cli

@@ -12,6 +12,7 @@
 #include "project.h"
 #include "run_record.h"
 #include "run_report.h"
+#include "stop_on_signal.h"
 #include "survey.h"
 #include "survey_report.h"
 
@@ -32,7 +33,9 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitRefusedOrNotFound = 1;
 constexpr int kExitFailure = 2;
-constexpr int kExitGateOff = 3; // --verify: a gate does not last its target; --measure: no formula fits
+// --verify: a gate does not last its target, or a listing holds other counters
+// than the run found; --measure: no formula fits.
+constexpr int kExitGateOff = 3;
 constexpr std::uint32_t kMeasureSeed = 1; // of --measure's random counters
 constexpr int kExitUsage = 64; // EX_USAGE
 
@@ -67,14 +70,20 @@ int ExitStatus(gatecalc::report::RunOutcome outcome)
 
 // --verify after a calculation that found every counter: the gates measured
 // in the firmware assembled with the files just written (in the current
-// folder), against the passes' targets. A failed check is reported here.
-gatecalc::cli::VerifyResult VerifyGates(
-    const gatecalc::cli::VerifyOptions& verify, const gatecalc::report::RunRecord& record)
+// folder), or the gates of the listing as counted before the run, against
+// the passes' targets. A failed check is reported here.
+gatecalc::cli::VerifyResult VerifyGates(const gatecalc::cli::VerifyOptions& verify,
+    const std::optional<gatecalc::cli::ListingCheckResult>& listing, const gatecalc::report::RunRecord& record)
 {
-    std::vector<std::uint64_t> targets;
-    for (const gatecalc::PassRecord& pass : record.Passes())
-        targets.push_back(pass.Target);
-    gatecalc::cli::VerifyResult result = gatecalc::cli::VerifyGates(verify, targets, std::filesystem::current_path());
+    gatecalc::cli::VerifyResult result;
+    if (listing) {
+        result = gatecalc::cli::VerifyListing(verify, *listing, record.Passes());
+    } else {
+        std::vector<std::uint64_t> targets;
+        for (const gatecalc::PassRecord& pass : record.Passes())
+            targets.push_back(pass.Target);
+        result = gatecalc::cli::VerifyGates(verify, targets, std::filesystem::current_path());
+    }
     if (!result.Failure.empty())
         std::cerr << "gatecalc-cli: " << result.Failure << '\n';
     return result;
@@ -84,6 +93,7 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
 {
     // FIRMWARE is read from the folder the program was started in, also with -C.
     std::optional<gatecalc::cli::VerifyOptions> verify = options.Verify;
+    std::optional<gatecalc::cli::ListingCheckResult> listing; // --verify FIRMWARE.lst
     if (verify) {
         if (verify->Gates.empty()) {
             std::cerr << "gatecalc-cli: --verify needs at least one --gate FROM:TO\n";
@@ -91,7 +101,15 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         }
         std::error_code ignored;
         verify->Firmware = std::filesystem::absolute(verify->Firmware, ignored);
-        if (verify->Hex) {
+        if (gatecalc::cli::IsListingFile(verify->Firmware)) {
+            // The listing's program is known before the run: a listing that
+            // cannot be checked ends it before any file is written.
+            listing = gatecalc::cli::CountListingGates(*verify, options.Row);
+            if (!listing->failure.empty()) {
+                std::cerr << "gatecalc-cli: " << listing->failure << '\n';
+                return kExitFailure;
+            }
+        } else if (verify->Hex) {
             // FILE, like FIRMWARE, is named from the folder the program was started in.
             verify->Hex = std::filesystem::absolute(*verify->Hex, ignored);
             const std::string problem = gatecalc::cli::HexFileProblem(*verify->Hex);
@@ -100,7 +118,7 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
                 return kExitFailure;
             }
         }
-        const std::string unfit = gatecalc::cli::PrecheckVerify(*verify);
+        const std::string unfit = listing ? std::string() : gatecalc::cli::PrecheckVerify(*verify);
         if (!unfit.empty()) {
             std::cerr << "gatecalc-cli: " << unfit << '\n';
             return kExitFailure;
@@ -140,7 +158,7 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
     }
     std::optional<gatecalc::cli::VerifyResult> verified;
     if (verify && report.Outcome == gatecalc::report::RunOutcome::Found) {
-        verified = VerifyGates(*verify, record);
+        verified = VerifyGates(*verify, listing, record);
         report.MeasuredCycles = verified->Measured;
     }
     if (options.Json) {
@@ -152,11 +170,18 @@ int Calculate(const gatecalc::cli::CliOptions& options, std::ostream& out)
         if (verified) {
             for (const std::string& line : verified->Lines)
                 out << line << '\n';
+            if (verified->Counters)
+                out << verified->Counters->line << '\n';
         }
     }
+    // The JSON report has no place for the listing's counters: the reason of
+    // an exit status 3 with every gate exact goes to standard error.
+    const bool countersDiffer = verified && verified->Counters && !verified->Counters->same;
+    if (options.Json && countersDiffer)
+        std::cerr << "gatecalc-cli: " << verified->Counters->line << '\n';
     if (verified && !verified->Failure.empty())
         return kExitFailure;
-    if (verified && !verified->AllExact)
+    if (verified && (!verified->AllExact || countersDiffer))
         return kExitGateOff;
     if (verified && verify->Hex) {
         // Written under the run's lock, after every gate proved exact.
@@ -193,6 +218,7 @@ int MeasureFirmware(const gatecalc::cli::CliOptions& options, std::ostream& out)
     request.Row = options.Row;
     request.References = report.References;
     request.Seed = kMeasureSeed;
+    request.Simulation = measure.Simulation;
     report.Result = gatecalc::cli::MeasureFormulas(request);
     const bool measured = report.Result.Status == gatecalc::cli::MeasureStatus::Measured;
     if (!measured)
@@ -265,6 +291,9 @@ int WriteStandardOutput(const std::string& text, int status)
 
 int main(int argc, char** argv)
 {
+    // SIGINT, SIGTERM and SIGHUP end the gpasm and gpsim runs and remove the
+    // scratch folders before the process dies of the signal.
+    const gatecalc::cli::StopOnSignal stopOnSignal;
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::ostringstream out;
     const int status = Run(args, out);

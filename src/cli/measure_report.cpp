@@ -1,6 +1,7 @@
 #include "measure_report.h"
 
 #include "project.h"
+#include "trial_files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,34 @@ std::string ReferenceHeading(const MeasureReport& report, std::size_t pass)
     if (!report.ReferenceIsProject)
         return "the --formula";
     return "project " + PassName({report.Row, pass == 1});
+}
+
+// "T1, T2 and T3"
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What the proof covers: the pass's own counters, and the rest whatever they are.
+std::string ProvenText(const MeasureReport& report, std::size_t pass, const MeasuredPass& measured)
+{
+    const std::vector<std::string> symbols = CounterSymbols(report.Row);
+    std::vector<std::string> own;
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        (PassOfSymbol(report.Row, i) == static_cast<int>(pass) ? own : others).push_back(symbols[i]);
+    std::string text = "proven for every " + Listed(own) + " from 1 to 255";
+    if (pass == 0)
+        text += " and Z from 0 to 8";
+    else
+        others.push_back("Z");
+    if (!others.empty())
+        text += ", whatever " + Listed(others) + (others.size() == 1 ? " is" : " are");
+    return text + " (" + std::to_string(measured.Programs) + " programs, " + std::to_string(measured.Trials)
+        + " runs in the simulator)";
 }
 
 std::vector<std::string> Differences(const MeasureReport& report, std::size_t pass)
@@ -62,8 +91,12 @@ std::string MeasureText(const MeasureReport& report)
     std::string text;
     for (std::size_t i = 0; i < report.Result.Passes.size(); ++i) {
         const MeasuredPass& pass = report.Result.Passes[i];
-        text += "gate " + pass.Gate.from + ".." + pass.Gate.to + ": " + std::to_string(pass.Trials)
-            + " trials in gpsim, every one exact (random counters from seed " + std::to_string(report.Seed + i) + ")\n";
+        text += "gate " + pass.Gate.from + ".." + pass.Gate.to + ": "
+            + (pass.Proven
+                    ? ProvenText(report, i, pass)
+                    : std::to_string(pass.Trials) + " trials in gpsim, every one exact (random counters from seed "
+                        + std::to_string(report.Seed + i) + "; sampled, not proven)")
+            + "\n";
         text += "  formula:   " + LoopFormulaText(pass.Formula) + "\n";
         text += "  --formula: " + LoopFormulaArgument(pass.Formula) + "\n";
         if (pass.Uhf)
@@ -100,7 +133,8 @@ std::string MeasureJson(const MeasureReport& report)
             {"kind", pass.Formula.Kind == FormulaKind::Led ? "led" : "lcd"},
             {"trials", pass.Trials},
             {"every_trial_exact", true},
-            {"seed", report.Seed + i},
+            {"proven", pass.Proven},
+            {"seed", pass.Proven ? json(nullptr) : json(report.Seed + i)},
             {"formula", LoopFormulaText(pass.Formula)},
             {"formula_argument", LoopFormulaArgument(pass.Formula)},
             {"z_in_file", !pass.Uhf},

@@ -1,5 +1,6 @@
 #include "formula_reachable.h"
 
+#include "formula_search.h"
 #include "integer_division.h"
 #include "search.h"
 
@@ -13,7 +14,7 @@ namespace gatecalc {
 
 namespace {
 
-constexpr int kLastT1 = 251;
+constexpr int kLastT1 = LastLoopFormulaT1;
 constexpr int kMaxZ = 8;
 constexpr std::int64_t kWindow = std::int64_t{1} << 22;
 constexpr std::int64_t kBucket = LoopLimit; // the shortest uncut run: 255 turns of T3 (LED) or T4 (LCD)
@@ -165,8 +166,9 @@ private:
     std::vector<Column> columns_;
 };
 
-// The counts of a formula, gathered window by window, each T1 only for the
-// targets whose coarse phase lets the fine phase reach it.
+// The counts of a formula, gathered window by window. The projects' searches
+// try each T1 only for the targets whose coarse phase lets the fine phase
+// reach it; a formula of one's own has every T1 for every target.
 class FormulaCounts {
 public:
     explicit FormulaCounts(const LoopFormula& f)
@@ -177,8 +179,9 @@ public:
         // The LCD coarse phase overflows once the largest count of T1 = 241
         // is not above the target.
         top_ = led_ ? kLargestTarget : std::min(kLargestTarget, Largest(241) - 1);
+        const bool coarse = TakesProjectSearch(f);
         for (int t1 = 1; t1 <= kLastT1; ++t1)
-            least_[static_cast<std::size_t>(t1)] = t1 <= 11 ? 0 : Largest(10 * ((t1 - 2) / 10) - 9);
+            least_[static_cast<std::size_t>(t1)] = !coarse || t1 <= 11 ? 0 : Largest(10 * ((t1 - 2) / 10) - 9);
     }
 
     // The largest target that does not overflow the coarse phase.
@@ -282,11 +285,9 @@ std::int64_t LargestMet(const FormulaCounts& counts, std::int64_t least, std::in
 
 ReachableCycles LoopFormulaReachable(const LoopFormula& f)
 {
-    if (f == LcdLoopFormula())
-        return FourLoopReachable();
-    if (f.Kind == FormulaKind::Led && f.Turns == LedLoopFormula(f.Led).Turns)
-        return ThreeLoopReachable(f.Led);
-    return SweepReachable(f);
+    if (!TakesProjectSearch(f))
+        return SweepReachable(f);
+    return f.Kind == FormulaKind::Led ? ThreeLoopReachable(f.Led) : FourLoopReachable();
 }
 
 ReachableCycles SweepReachable(const LoopFormula& f)

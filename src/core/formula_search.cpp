@@ -47,9 +47,19 @@ TimingResult Hit(int t1, std::int64_t t2, std::int64_t t3, int t4, int z)
         static_cast<std::uint8_t>(t4), static_cast<std::uint8_t>(z)};
 }
 
-bool IsProjectShape(const LoopFormula& f)
+// The first hit of search(T1) in SearchOwnLoopFormula's order of T1.
+template <typename SearchT1> TimingResult InT1Order(TargetCount target, const LoopFormula& f, SearchT1 search)
 {
-    return f.Kind == FormulaKind::Led ? f.Turns == LedLoopFormula(f.Led).Turns : f == LcdLoopFormula();
+    const int t1Start = LoopFormulaT1Start(target, f);
+    for (int t1 = t1Start; t1 >= 1; --t1)
+        if (const TimingResult r = search(t1); r.Found)
+            return r;
+    if (TakesProjectSearch(f))
+        return {};
+    for (int t1 = LastLoopFormulaT1; t1 > t1Start; --t1)
+        if (const TimingResult r = search(t1); r.Found)
+            return r;
+    return {};
 }
 
 // count = rest(T1) + step*T2 + turn3*T3 + Z.
@@ -59,7 +69,7 @@ TimingResult SearchLed(TargetCount target, const LoopFormula& f)
     const std::int64_t turn = f.Turns.T3;
     const std::int64_t leastTail = turn;
     const std::int64_t mostTail = turn * LoopLimit + kMaxZ;
-    for (int t1 = LoopFormulaT1Start(target, f); t1 >= 1; --t1) {
+    return InT1Order(target, f, [&](int t1) -> TimingResult {
         const std::int64_t rest = target - LoopFormulaCount(f, t1, 0, 0, 0, 0);
         // Only the T2 whose tail lies between the least and the most a T3 and Z make.
         const std::int64_t first = std::min<std::int64_t>(LoopLimit, FloorDiv(rest - leastTail, step));
@@ -67,8 +77,8 @@ TimingResult SearchLed(TargetCount target, const LoopFormula& f)
         for (std::int64_t t2 = first; t2 >= last; --t2)
             if (const std::optional<Tail> tail = LargestT(rest - step * t2, turn))
                 return Hit(t1, t2, tail->T, 0, tail->Z);
-    }
-    return {};
+        return {};
+    });
 }
 
 // count = T3*q(T1, T2) + G + turn4*T4 + Z, with q = T2*(C + P1*T1) + E.
@@ -78,9 +88,12 @@ TimingResult SearchLcd(TargetCount target, const LoopFormula& f)
     const std::int64_t leastTail = turn;
     const std::int64_t mostTail = turn * LoopLimit + kMaxZ;
     const std::int64_t rest = std::int64_t{target} - f.Lcd.OuterOffset;
-    for (int t1 = LoopFormulaT1Start(target, f); t1 >= 1; --t1) {
+    return InT1Order(target, f, [&](int t1) -> TimingResult {
         const std::int64_t inner = f.Lcd.InnerOffset + std::int64_t{f.Turns.T1} * t1;
-        for (std::int64_t t2 = 1; t2 <= LoopLimit; ++t2) {
+        // Only the T2 whose q times 255 turns of T3 reaches the least tail's rest.
+        const std::int64_t leastQ = CeilDiv(rest - mostTail, LoopLimit);
+        for (std::int64_t t2 = std::max<std::int64_t>(1, CeilDiv(leastQ - f.Lcd.MiddleOffset, inner)); t2 <= LoopLimit;
+             ++t2) {
             const std::int64_t q = t2 * inner + f.Lcd.MiddleOffset;
             if (q + leastTail > rest)
                 break; // q grows with T2
@@ -90,8 +103,8 @@ TimingResult SearchLcd(TargetCount target, const LoopFormula& f)
                 if (const std::optional<Tail> tail = SmallestT(rest - t3 * q, turn))
                     return Hit(t1, t2, t3, tail->T, tail->Z);
         }
-    }
-    return {};
+        return {};
+    });
 }
 
 } // namespace
@@ -112,9 +125,14 @@ int LoopFormulaT1Start(TargetCount target, const LoopFormula& f)
     }
 }
 
+bool TakesProjectSearch(const LoopFormula& f)
+{
+    return f.Kind == FormulaKind::Led ? f.Turns == LedLoopFormula(f.Led).Turns : f == LcdLoopFormula();
+}
+
 TimingResult SearchLoopFormula(TargetCount target, const LoopFormula& f)
 {
-    if (!IsProjectShape(f))
+    if (!TakesProjectSearch(f))
         return SearchOwnLoopFormula(target, f);
     return f.Kind == FormulaKind::Led ? SearchThreeLoop(target, f.Led) : SearchFourLoop(target);
 }

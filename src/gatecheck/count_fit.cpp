@@ -1,8 +1,10 @@
 #include "count_fit.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <variant>
 
 namespace gatecalc::cli {
 
@@ -20,9 +22,15 @@ bool InRange(std::int64_t value, std::int64_t least)
     return value >= least && value <= kLargest;
 }
 
+// "1 cycle", "-1 cycle", "2 cycles": a count and its noun.
+std::string Counted(std::int64_t n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 || n == -1 ? one : many);
+}
+
 std::string Cycles(std::int64_t n)
 {
-    return std::to_string(n) + (n == 1 || n == -1 ? " cycle" : " cycles");
+    return Counted(n, "cycle", "cycles");
 }
 
 std::string TermName(unsigned mask)
@@ -50,21 +58,30 @@ TrialCounters Corner(unsigned mask)
     return counters;
 }
 
-// C, E, G changed by delta cycles: as many whole middle turns (A*B) as fit
-// into C, then whole outer turns (A) into E, the rest into G.
+// The value in 0..count that agrees with count modulo modulus nearest to
+// wanted, the larger of two as near (count at least 0).
+std::int64_t NearestOfClass(std::int64_t count, std::int64_t modulus, std::int64_t wanted)
+{
+    const std::int64_t least = count % modulus;
+    const std::int64_t below = least + (std::clamp(wanted, least, count) - least) / modulus * modulus;
+    const std::int64_t above = below + modulus;
+    return above <= count && above - wanted <= wanted - below ? above : below;
+}
+
+// The count's formula with these A and B, its constant part split nearest
+// base's C, E, G as ReadFormula tells; nullopt where they do not divide the
+// T1 and T2 terms or the values are out of range.
 std::optional<LoopFormula> LedSplit(
     const CountPolynomial& count, std::int64_t a, std::int64_t b, const LedCoefficients& base)
 {
-    if (!InRange(a, 1) || !InRange(b, 1) || count.Terms[1] % (a * b) != 0 || count.Terms[2] % a != 0)
+    if (!InRange(a, 1) || !InRange(b, 1) || count.Terms[1] % (a * b) != 0 || count.Terms[2] % a != 0
+        || count.Terms[0] < 0)
         return std::nullopt;
-    const std::int64_t delta = count.Terms[0]
-        - (a * b * base.InnerOffset + a * base.MiddleOffset + static_cast<std::int64_t>(base.OuterOffset));
-    const std::int64_t dC = delta / (a * b);
-    const std::int64_t dE = (delta - dC * a * b) / a;
-    const std::int64_t dG = delta - dC * a * b - dE * a;
-    const std::int64_t c = base.InnerOffset + dC;
-    const std::int64_t e = base.MiddleOffset + dE;
-    const std::int64_t g = base.OuterOffset + dG;
+    const std::int64_t constant = count.Terms[0];
+    const std::int64_t g = NearestOfClass(constant, a, base.OuterOffset);
+    const std::int64_t outerTurns = (constant - g) / a;
+    const std::int64_t e = NearestOfClass(outerTurns, b, base.MiddleOffset);
+    const std::int64_t c = (outerTurns - e) / b;
     const std::int64_t p1 = count.Terms[1] / (a * b);
     const std::int64_t p2 = count.Terms[2] / a;
     const std::int64_t p3 = count.Terms[4];
@@ -87,11 +104,13 @@ std::optional<LoopFormula> LedFormula(const CountPolynomial& count, const LoopFo
     const LedCoefficients none{1, 1, 0, 0, 0};
     const std::int64_t t1 = count.Terms[1];
     const std::int64_t t2 = count.Terms[2];
-    if (t2 % 3 == 0 && t1 % t2 == 0) {
+    if (t2 != 0 && t2 % 3 == 0 && t1 % t2 == 0) {
         if (auto threes = LedSplit(count, t2 / 3, t1 / t2, none))
             return threes;
     }
-    return LedSplit(count, std::gcd(t1, t2), 1, none);
+    // Without a T1 and a T2 term there is no factor to take out.
+    const std::int64_t factor = std::gcd(t1, t2);
+    return LedSplit(count, factor == 0 ? 1 : factor, 1, none);
 }
 
 std::optional<LoopFormula> LcdFormula(const CountPolynomial& count)
@@ -292,6 +311,13 @@ FormulaReading ReadFormula(const CountPolynomial& count, const LoopFormula& refe
     return reading;
 }
 
+std::string SearchRefusal(const LoopFormula& formula)
+{
+    const std::variant<LoopFormula, std::string> parsed = ParseLoopFormula(LoopFormulaArgument(formula));
+    const std::string* problem = std::get_if<std::string>(&parsed);
+    return problem ? *problem : std::string();
+}
+
 std::vector<std::string> FormulaDifferences(
     const LoopFormula& measured, const LoopFormula& reference, const std::string& referenceName)
 {
@@ -305,17 +331,17 @@ std::vector<std::string> FormulaDifferences(
     }
     const auto turns = [&](const char* loop, std::int32_t m, std::int32_t r) {
         if (m != r)
-            out.push_back(std::string("the ") + loop + " loop takes " + std::to_string(m) + " cycles a turn, "
-                + referenceName + " " + std::to_string(r));
+            out.push_back(std::string("the ") + loop + " loop takes " + Cycles(m) + " a turn, " + referenceName + " "
+                + std::to_string(r));
     };
     if (measured.Kind == FormulaKind::Led) {
         const LedCoefficients& m = measured.Led;
         const LedCoefficients& r = reference.Led;
         if (m.OuterFactor != r.OuterFactor)
-            out.push_back("the outer loop runs " + std::to_string(m.OuterFactor) + " times, " + referenceName + " "
+            out.push_back("the outer loop runs " + Counted(m.OuterFactor, "time", "times") + ", " + referenceName + " "
                 + std::to_string(r.OuterFactor));
         if (m.MiddleFactor != r.MiddleFactor)
-            out.push_back("the middle loop runs " + std::to_string(m.MiddleFactor) + " times in each outer turn, "
+            out.push_back("the middle loop runs " + Counted(m.MiddleFactor, "time", "times") + " in each outer turn, "
                 + referenceName + " " + std::to_string(r.MiddleFactor));
         turns("T1", measured.Turns.T1, reference.Turns.T1);
         turns("T2", measured.Turns.T2, reference.Turns.T2);

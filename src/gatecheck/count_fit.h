@@ -69,12 +69,30 @@ struct FormulaReading {
     std::optional<TrialCounters> ShownBy; // the fit trial that shows the problem
 };
 
-// The polynomial as a formula of its kind. The LED kind's A, B and C, E, G
-// can be split in more than one way: the reference's A and B are kept where
-// the count allows them, and its C, E, G changed by the least in front (C
-// first, then E, then G); otherwise the loops take 3 cycles a turn where they
-// can, or A is the largest factor the T1 and T2 terms share.
+// The polynomial as a formula of its kind. The LCD kind's is its terms. The
+// LED kind's can be written in more than one way for the same count; with
+// K0 the constant part and K1, K2, K3 the terms in T1, T2, T3, the first of
+// these that gives whole values in range (C, E, G at least 0, each P at
+// least 1, none beyond 2147483647) is taken:
+//   1. A and B the reference's (when it is of the LED kind), where A*B
+//      divides K1 and A divides K2;
+//   2. the loops at 3 cycles a turn: A = K2/3, B = K1/K2;
+//   3. A the largest factor K1 and K2 share, B = 1;
+// then P1 = K1/(A*B), P2 = K2/A, P3 = K3, and K0 = A*B*C + A*E + G is split
+// so that G is the value in 0..K0 that agrees with K0 modulo A nearest the
+// reference's G (in 1; 0 otherwise), the larger of two as near; then E, of
+// the (K0 - G)/A outer turns, the value that agrees with them modulo B
+// nearest the reference's E; and C the middle turns that remain. So a change
+// of fewer than A/2 cycles before or after the loops shows in G, one of
+// fewer than B/2 outer turns in E, and whole middle turns in C: All LED with
+// a T1 loop one cycle slower and a cycle moved from the middle turn to after
+// the loops reads as led:60,7,35,6,13/4,3,3.
 FormulaReading ReadFormula(const CountPolynomial& count, const LoopFormula& reference);
+
+// Why the search cannot take the formula, in one clause, as --formula
+// refuses it ("the largest count the search can meet (T1 = 251, T2 = T3 =
+// 255, Z = 8) is 5100377660, more than 4294967295"); empty when it takes it.
+std::string SearchRefusal(const LoopFormula& formula);
 
 // What differs between measured and reference in the firmware's terms, one
 // sentence each ("the T1 loop takes 4 cycles a turn, the project's formula

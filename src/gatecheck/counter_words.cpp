@@ -42,7 +42,8 @@ std::vector<Token> Tokenize(std::string_view code)
     const auto quoted = [&](char quote) {
         const std::size_t start = i++;
         while (i < code.size() && code[i] != quote)
-            ++i;
+            i += code[i] == '\\' ? std::size_t{2} : std::size_t{1}; // '\'' is a quote inside quotes
+        i = std::min(i, code.size());
         i = std::min(i + 1, code.size());
         tokens.push_back({Token::Kind::Number, std::string(code.substr(start, i - start))});
     };
@@ -87,13 +88,44 @@ struct Statement {
     std::vector<Token> operands;
 };
 
+bool IsBlockStart(const std::string& mnemonic)
+{
+    return mnemonic == "if" || mnemonic == "ifdef" || mnemonic == "ifndef" || mnemonic == "#if" || mnemonic == "#ifdef"
+        || mnemonic == "#ifndef";
+}
+
+bool IsBlockEnd(const std::string& mnemonic)
+{
+    return mnemonic == "endif" || mnemonic == "#endif";
+}
+
+bool IsBlockElse(const std::string& mnemonic)
+{
+    return mnemonic == "else" || mnemonic == "#else" || mnemonic == "elif" || mnemonic == "#elif";
+}
+
+// An instruction or a directive: gpasm reads one in the first column as such.
+bool IsKeyword(const std::string& word)
+{
+    static const std::set<std::string> keywords{"addwf", "andwf", "clrf", "clrw", "comf", "decf", "decfsz", "incf",
+        "incfsz", "iorwf", "movf", "movwf", "nop", "rlf", "rrf", "subwf", "swapf", "xorwf", "bcf", "bsf", "btfsc",
+        "btfss", "addlw", "andlw", "call", "clrwdt", "goto", "iorlw", "movlw", "retfie", "retlw", "return", "sleep",
+        "sublw", "xorlw", "option", "tris", "if", "ifdef", "ifndef", "else", "elif", "endif", "while", "endw", "org",
+        "list", "nolist", "include", "dt", "dw", "da", "data", "db", "de", "res", "fill", "cblock", "endc", "messg",
+        "error", "errorlevel", "title", "subtitle", "page", "space", "local", "exitm", "endm", "expand", "noexpand",
+        "banksel", "pagesel", "bankisel", "radix", "processor", "__config", "__idlocs", "__maxram", "__badram",
+        "constant", "variable", "end"};
+    return keywords.count(word) != 0;
+}
+
 Statement Split(const std::string& text)
 {
     Statement statement;
     std::vector<Token> tokens = Tokenize(text);
     std::size_t next = 0;
     const bool firstColumn = !text.empty() && std::isspace(static_cast<unsigned char>(text.front())) == 0;
-    if (firstColumn && !tokens.empty() && tokens[0].kind == Token::Kind::Name && tokens[0].text.front() != '#') {
+    if (firstColumn && !tokens.empty() && tokens[0].kind == Token::Kind::Name && tokens[0].text.front() != '#'
+        && !IsKeyword(Lower(tokens[0].text))) {
         statement.label = tokens[0].text;
         next = 1;
         if (next < tokens.size() && tokens[next].kind == Token::Kind::Op && tokens[next].text == ":")
@@ -225,6 +257,97 @@ std::uint8_t CounterWord::Literal(int value) const
     return static_cast<std::uint8_t>((Sign * value + Offset) & 0xFF);
 }
 
+namespace {
+
+// The statements gpasm assembles, in order: macro definitions left out
+// (their expansions follow each call as "M" lines), calls left out. Empty
+// with failure where the listing does not show every line it assembled.
+std::vector<std::pair<std::size_t, Statement>> AssembledStatements(const Listing& listing, std::string& failure)
+{
+    std::vector<std::pair<std::size_t, Statement>> statements;
+    std::set<std::string> macros; // the names of the macros defined so far, in lower case
+    bool inDefinition = false;
+    int definitionBlocks = 0; // conditional blocks opened inside the definition being read
+    for (std::size_t index = 0; index < listing.lines.size(); ++index) {
+        const ListingLine& line = listing.lines[index];
+        Statement statement = Split(line.text);
+        const std::string& mnemonic = statement.mnemonic;
+        if (inDefinition) {
+            // A definition that ends a conditional block it did not open
+            // (if 0 / x macro / endif ... endm): gpasm, which skips false
+            // blocks, reads those lines otherwise than a definition would.
+            if (!line.inMacro && IsBlockStart(mnemonic)) {
+                ++definitionBlocks;
+            } else if (!line.inMacro && IsBlockEnd(mnemonic)) {
+                --definitionBlocks;
+            }
+            if (!line.inMacro && (definitionBlocks < 0 || (definitionBlocks == 0 && IsBlockElse(mnemonic)))) {
+                failure = LineName(line) + ": a macro definition that crosses a conditional block cannot be followed";
+                return {};
+            }
+            inDefinition = line.inMacro || mnemonic != "endm";
+            continue;
+        }
+        if (!line.inMacro && mnemonic == "macro") {
+            macros.insert(Lower(statement.label));
+            inDefinition = true;
+            definitionBlocks = 0;
+            continue;
+        }
+        bool expansionsOff = false; // list x=off
+        const std::vector<Token>& operands = statement.operands;
+        for (std::size_t i = 0; mnemonic == "list" && i + 2 < operands.size(); ++i)
+            expansionsOff = expansionsOff
+                || (Lower(operands[i].text) == "x" && operands[i + 1].text == "="
+                    && Lower(operands[i + 2].text) == "off");
+        const bool hidesExpansions = mnemonic == "noexpand" || expansionsOff;
+        if (hidesExpansions) {
+            failure = LineName(line)
+                + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
+            return {};
+        }
+        if (macros.count(mnemonic) == 0)
+            statements.emplace_back(index, std::move(statement));
+    }
+    return statements;
+}
+
+// The symbols a definition names: "X equ ...", "#define X ...", and
+// "constant A = ..., B = ..." or "variable ..." (the names after the directive).
+std::vector<std::string> DefinedNames(const Statement& statement)
+{
+    if (statement.mnemonic != "constant" && statement.mnemonic != "variable")
+        return {statement.label};
+    std::vector<std::string> names;
+    bool atName = true;
+    int depth = 0;
+    for (const Token& token : statement.operands) {
+        if (token.kind == Token::Kind::Op && token.text == "(")
+            ++depth;
+        else if (token.kind == Token::Kind::Op && token.text == ")")
+            --depth;
+        else if (token.kind == Token::Kind::Op && token.text == "," && depth == 0)
+            atName = true;
+        else if (atName && token.kind == Token::Kind::Name) {
+            names.push_back(token.text);
+            atName = false;
+        } else {
+            atName = false;
+        }
+    }
+    return names;
+}
+
+bool UsesAny(const Statement& statement, const std::map<std::string, int>& counters,
+    const std::map<std::string, std::size_t>& derived)
+{
+    return std::any_of(statement.operands.begin(), statement.operands.end(), [&](const Token& token) {
+        return token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0);
+    });
+}
+
+} // namespace
+
 CounterWords FindCounterWords(
     const Listing& listing, const std::vector<std::string>& names, const std::vector<int>& values)
 {
@@ -232,36 +355,45 @@ CounterWords FindCounterWords(
     std::map<std::string, int> counters;
     for (std::size_t i = 0; i < names.size(); ++i)
         counters[names[i]] = static_cast<int>(i);
-    std::map<std::string, std::size_t> derived; // a symbol defined from a counter -> its line
-    bool inDefinition = false;
-    for (std::size_t index = 0; index < listing.lines.size(); ++index) {
+    const std::vector<std::pair<std::size_t, Statement>> statements = AssembledStatements(listing, result.Failure);
+    if (!result.Failure.empty())
+        return result;
+    // A counter is defined once, by its include file ("T1 equ .41"); one
+    // defined again (#define T1 ..., T1 set ...) is no longer what it wrote.
+    std::map<std::string, std::size_t> definitions;
+    for (const auto& [index, statement] : statements) {
+        if (!DefinesSymbol(statement.mnemonic))
+            continue;
+        for (const std::string& name : DefinedNames(statement)) {
+            if (counters.count(name) != 0 && ++definitions[name] > 1) {
+                result.Failure = name + " is defined again at " + LineName(listing.lines[index])
+                    + ", besides its include file's equ";
+                return result;
+            }
+        }
+    }
+    // The symbols made from a counter, to a fixed point: gpasm resolves a
+    // symbol used before the line that defines it.
+    std::map<std::string, std::size_t> derived; // -> the line that defines it
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [index, statement] : statements) {
+            if (!DefinesSymbol(statement.mnemonic) || !UsesAny(statement, counters, derived))
+                continue;
+            for (const std::string& name : DefinedNames(statement)) {
+                if (!name.empty() && counters.count(name) == 0 && derived.emplace(name, index).second)
+                    grown = true;
+            }
+        }
+    }
+    for (const auto& [index, statement] : statements) {
         const ListingLine& line = listing.lines[index];
-        const Statement statement = Split(line.text);
-        // A macro's definition is not assembled; its expansions are ("M" lines).
-        if (!line.inMacro && statement.mnemonic == "macro") {
-            inDefinition = true;
-            continue;
-        }
-        if (inDefinition) {
-            inDefinition = line.inMacro || statement.mnemonic != "endm";
-            continue;
-        }
-        if (statement.mnemonic == "noexpand") {
-            result.Failure = LineName(line)
-                + ": the listing does not show the macros' lines, so the counters' uses cannot be followed";
-            return result;
-        }
         std::vector<std::string> uses;
         for (const Token& token : statement.operands) {
             if (token.kind == Token::Kind::Name && (counters.count(token.text) != 0 || derived.count(token.text) != 0))
                 uses.push_back(token.text);
         }
-        if (DefinesSymbol(statement.mnemonic)) {
-            if (!uses.empty() && counters.count(statement.label) == 0)
-                derived[statement.label] = index;
-            continue;
-        }
-        if (uses.empty())
+        if (uses.empty() || DefinesSymbol(statement.mnemonic))
             continue;
         for (const std::string& use : uses) {
             const auto through = derived.find(use);

@@ -2,8 +2,10 @@
 
 #include "gpsim_output.h"
 #include "gpsim_processors.h"
+#include "intel_hex.h"
 #include "processor_directive.h"
 #include "scratch_folder.h"
+#include "simulated_gate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +75,15 @@ std::string MissingTools(const std::string& option, bool gpasmMissing, bool gpsi
 
 } // namespace
 
+std::optional<Simulator> ParseSimulator(std::string_view name)
+{
+    if (name == "gatecalc")
+        return Simulator::Gatecalc;
+    if (name == "gpsim")
+        return Simulator::Gpsim;
+    return std::nullopt;
+}
+
 bool IsPlainLabel(std::string_view text)
 {
     const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
@@ -119,6 +130,8 @@ Assembly Assemble(const fs::path& gpasm, const AssembleRequest& request, const f
         addInclude(fs::absolute(include));
     addInclude(firmware.parent_path());
     std::vector<std::string> args{"-w", "0"};
+    if (request.listEverything)
+        args.push_back("-L");
     for (const fs::path& include : includes) {
         args.push_back("-I");
         args.push_back(include.string());
@@ -142,6 +155,11 @@ Assembly Assemble(const fs::path& gpasm, const AssembleRequest& request, const f
     std::string listing;
     if (ReadText(fs::path(output).replace_extension(".lst"), listing))
         assembly.listing = ParseListing(listing);
+    std::string hex;
+    if (!ReadText(fs::path(output).replace_extension(".hex"), hex))
+        assembly.hexProblem = "gpasm wrote no .hex";
+    else if (!(assembly.program = ReadIntelHex(hex, assembly.hexProblem)))
+        assembly.hexProblem = "gpasm's .hex cannot be read: " + assembly.hexProblem;
     return assembly;
 }
 
@@ -213,21 +231,27 @@ GateRun MeasureGate(const fs::path& gpsim, const Assembly& assembly, const GateL
     return run;
 }
 
-GateTools FindGateTools(std::string_view option)
+GateTools FindGateTools(std::string_view option, Simulator simulator)
 {
     GateTools tools;
     const std::string name(option);
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 #if defined(_WIN32)
-    tools.failure = name + " is not supported on Windows: it runs gpasm and gpsim as POSIX processes";
-    return tools;
-#elif defined(__EMSCRIPTEN__)
-    tools.failure = name + " is not supported in WebAssembly: it cannot start gpasm and gpsim";
+    const std::string where = " on Windows: it runs gpasm and gpsim as POSIX processes";
+#else
+    const std::string where = " in WebAssembly: it cannot start gpasm and gpsim";
+#endif
+    tools.failure = name + " is not supported" + where;
+    // A listing needs neither: --verify FIRMWARE.lst counts the program it shows.
+    if (option == "--verify")
+        tools.failure = name + " of an assembler source is not supported" + where
+            + "; assemble the firmware yourself (gpasm or MPASM) and give its listing: --verify FIRMWARE.lst";
     return tools;
 #endif
     tools.gpasm = FindProgram("gpasm");
-    tools.gpsim = FindProgram("gpsim");
-    if (tools.gpasm.empty() || tools.gpsim.empty())
-        tools.failure = MissingTools(name, tools.gpasm.empty(), tools.gpsim.empty());
+    const bool gpsimMissing = simulator == Simulator::Gpsim && (tools.gpsim = FindProgram("gpsim")).empty();
+    if (tools.gpasm.empty() || gpsimMissing)
+        tools.failure = MissingTools(name, tools.gpasm.empty(), gpsimMissing);
     return tools;
 }
 
@@ -251,18 +275,39 @@ std::optional<std::string> FirmwareProcessor(const AssembleRequest& request, std
     return named;
 }
 
-std::string UnsimulatedFirmwareProcessor(
-    const AssembleRequest& request, const std::string& processor, const GateTools& tools, const fs::path& folder)
+std::string UnsimulatedFirmwareProcessor(const AssembleRequest& request, const std::string& processor,
+    Simulator simulator, const GateTools& tools, const fs::path& folder)
 {
+    if (simulator == Simulator::Gatecalc) {
+        if (pic::FindProcessor(processor) != nullptr)
+            return {};
+        std::string known;
+        for (const pic::ProcessorMap& map : pic::Processors())
+            known += (known.empty() ? "" : ", ") + std::string(map.name);
+        return request.firmware.string() + ": the simulator does not know the " + processor + "; it simulates the "
+            + known;
+    }
     const std::string unsimulated = UnsimulatedProcessor(processor, SimulatedProcessors(tools.gpsim, folder));
     return unsimulated.empty() ? std::string() : request.firmware.string() + ": " + unsimulated;
 }
 
-std::string CheckFirmware(const AssembleRequest& request, const GateTools& tools, const fs::path& folder)
+std::string CheckFirmware(
+    const AssembleRequest& request, Simulator simulator, const GateTools& tools, const fs::path& folder)
 {
     std::string failure;
     const std::optional<std::string> processor = FirmwareProcessor(request, failure);
-    return processor ? UnsimulatedFirmwareProcessor(request, *processor, tools, folder) : failure;
+    return processor ? UnsimulatedFirmwareProcessor(request, *processor, simulator, tools, folder) : failure;
+}
+
+const pic::ProcessorMap* FirmwareMap(const AssembleRequest& request, std::string& failure)
+{
+    const std::optional<std::string> processor = FirmwareProcessor(request, failure);
+    if (!processor)
+        return nullptr;
+    const pic::ProcessorMap* map = pic::FindProcessor(*processor);
+    if (map == nullptr)
+        failure = UnsimulatedFirmwareProcessor(request, *processor, Simulator::Gatecalc, {}, {});
+    return map;
 }
 
 std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwareName)
@@ -278,9 +323,11 @@ std::string AssemblyFailure(const Assembly& assembly, const std::string& firmwar
 
 std::string ListingProblem(const Assembly& assembly, const std::string& firmwareName)
 {
-    if (!assembly.listing.symbols.empty())
-        return {};
-    return firmwareName + ": gpasm's listing has no symbol table (list st=off?); the check needs the labels";
+    if (assembly.listing.symbols.empty())
+        return firmwareName + ": gpasm's listing has no symbol table (list st=off?); the check needs the labels";
+    if (!assembly.program)
+        return firmwareName + ": " + assembly.hexProblem;
+    return {};
 }
 
 GateCheckResult CheckGates(const GateCheck& check)
@@ -291,7 +338,7 @@ GateCheckResult CheckGates(const GateCheck& check)
         result.failure = "--verify needs at least one --gate FROM:TO";
         return result;
     }
-    const GateTools tools = FindGateTools("--verify");
+    const GateTools tools = FindGateTools("--verify", check.simulator);
     if (!tools.failure.empty()) {
         result.failure = tools.failure;
         return result;
@@ -301,7 +348,7 @@ GateCheckResult CheckGates(const GateCheck& check)
         result.failure = "no scratch folder for gpasm: " + scratch.Failure();
         return result;
     }
-    result.failure = CheckFirmware(check.firmware, tools, scratch.Path());
+    result.failure = CheckFirmware(check.firmware, check.simulator, tools, scratch.Path());
     if (!result.failure.empty())
         return result;
     const Assembly assembly = Assemble(tools.gpasm, check.firmware, scratch.Path());
@@ -313,14 +360,30 @@ GateCheckResult CheckGates(const GateCheck& check)
     if (!result.failure.empty())
         return result;
 
+    const pic::ProcessorMap* map
+        = check.simulator == Simulator::Gatecalc ? FirmwareMap(check.firmware, result.failure) : nullptr;
+    if (!result.failure.empty())
+        return result;
     for (const GateLabels& gate : check.gates) {
-        const GateRun run = MeasureGate(tools.gpsim, assembly, gate, check.cycleBound, scratch.Path());
-        if (!run.cycles) {
+        std::optional<std::uint64_t> cycles;
+        if (map != nullptr) {
+            result.failure = GateLabelProblem(assembly.listing, gate);
+            if (result.failure.empty()) {
+                const SimulatedGate counted
+                    = CountGate(*map, *assembly.program, assembly.listing, gate, check.cycleBound);
+                cycles = counted.Cycles;
+                result.failure = counted.Failure;
+            }
+        } else {
+            const GateRun run = MeasureGate(tools.gpsim, assembly, gate, check.cycleBound, scratch.Path());
+            cycles = run.cycles;
             result.failure = run.failure;
+        }
+        if (!cycles) {
             result.cycles.clear();
             return result;
         }
-        result.cycles.push_back(*run.cycles);
+        result.cycles.push_back(*cycles);
     }
     if (check.keepHex && !ReadText(fs::path(assembly.codFile).replace_extension(".hex"), result.hex)) {
         result.failure = firmwareName + ": gpasm wrote no .hex";

@@ -4,8 +4,10 @@
 #include "formula_reachable.h"
 #include "formula_search.h"
 #include "output.h"
+#include "proven_measure.h"
 #include "scratch_folder.h"
 #include "side_by_side.h"
+#include "trial_files.h"
 
 #include <filesystem>
 #include <limits>
@@ -27,36 +29,6 @@ struct Trial {
     GateRun Run;
     std::string Failure; // the trial could not be made
 };
-
-TimingResult AsTiming(const TrialCounters& c)
-{
-    return {true, static_cast<std::uint8_t>(c.T1), static_cast<std::uint8_t>(c.T2), static_cast<std::uint8_t>(c.T3),
-        static_cast<std::uint8_t>(c.T4), static_cast<std::uint8_t>(c.Z)};
-}
-
-void WriteConstants(const std::string& name, LabelSet labels, bool withT4, const TrialCounters& counters)
-{
-    IncludeFile file = OpenConstantsFile(name);
-    WriteConstantsAndClose(file, labels, withT4, AsTiming(counters));
-}
-
-// The files a run of row writes, with the trial's counters in the measured
-// pass's and kIdle in the other; run in folder as the current directory.
-void WriteTrialFiles(int row, bool uhfPass, const TrialCounters& counters)
-{
-    WriteIfTable(10.0, row);
-    if (IsLcdRow(row)) {
-        WriteConstants("t1234lcd.inc", LabelSet::T, true, counters);
-        WriteNopFile("z4lcd.inc", static_cast<std::uint8_t>(counters.Z));
-        return;
-    }
-    const bool vhfUhf = IsVhfUhfRow(row);
-    const TrialCounters& first = uhfPass ? kIdle : counters;
-    WriteConstants("t1234led.inc", vhfUhf ? LabelSet::XT : LabelSet::T, false, first);
-    WriteNopFile("z4led.inc", static_cast<std::uint8_t>(first.Z));
-    if (vhfUhf)
-        WriteConstants("t123uled.inc", LabelSet::AT, false, uhfPass ? counters : kIdle);
-}
 
 class TrialRunner {
 public:
@@ -86,7 +58,9 @@ public:
                 return false;
             }
             try {
-                WriteTrialFiles(request_.Row, trial.Pass == 1, trial.Counters);
+                WriteTrialFiles(request_.Row,
+                    trial.Pass == 1 ? std::vector<TrialCounters>{kIdle, trial.Counters}
+                                    : std::vector<TrialCounters>{trial.Counters});
             } catch (const CalcFailure& failure) {
                 failure_ = "cannot write the trial's include files in " + trial.Folder.string() + ": "
                     + FailureMessageText(failure.text());
@@ -220,8 +194,10 @@ std::vector<TrialCounters> SearchEnds(const LoopFormula& formula)
 
 MeasureResult MeasureFormulas(const MeasureRequest& request)
 {
+    if (request.Simulation == Simulator::Gatecalc)
+        return ProveFormulas(request);
     MeasureResult result;
-    const GateTools tools = FindGateTools("--measure");
+    const GateTools tools = FindGateTools("--measure", request.Simulation);
     if (!tools.failure.empty()) {
         result.Failure = tools.failure;
         return result;
@@ -231,7 +207,7 @@ MeasureResult MeasureFormulas(const MeasureRequest& request)
         result.Failure = "no scratch folder for the trials: " + scratch.Failure();
         return result;
     }
-    result.Failure = CheckFirmware(request.Firmware, tools, scratch.Path());
+    result.Failure = CheckFirmware(request.Firmware, request.Simulation, tools, scratch.Path());
     if (!result.Failure.empty())
         return result;
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // gatecalc-cli --measure: a firmware's gate formula worked out in the
-// simulator. Each trial writes include files of chosen counters (with the
-// calculator's own writers) into a folder of its own, assembles the firmware
-// with them and counts the gate in gpsim, as --verify does; the trials run
-// side by side. The fit's polynomial is proven on random counters over each
-// counter's whole range and on the counters the search picks at both ends of
-// the counts it meets.
+// simulator. In Gatecalc's own simulator the formula is proven for every
+// value of the counters (proven_measure.h). In gpsim each trial writes
+// include files of chosen counters (with the calculator's own writers) into
+// a folder of its own, assembles the firmware with them and counts the gate,
+// as --verify does; the trials run side by side. The fit's polynomial is
+// then sampled, not proven: on random counters over each counter's whole
+// range and on the counters the search picks at both ends of the counts it
+// meets.
 
 #include "count_fit.h"
 #include "gate_check.h"
@@ -26,6 +28,7 @@ struct MeasureRequest {
     int RandomTrials = 8; // per pass
     unsigned Workers = 0; // trials at once; 0: one for each usable core
     std::uint64_t CycleBound = kGateCycleBound; // from reset, for every trial
+    Simulator Simulation = Simulator::Gatecalc; // --simulator
 };
 
 struct MeasuredPass {
@@ -33,6 +36,8 @@ struct MeasuredPass {
     bool Uhf = false; // the UHF pass: Z is in no file (see MeasureFormulas)
     LoopFormula Formula;
     int Trials = 0; // all of them exact
+    bool Proven = false; // for every value of the counters, not sampled
+    int Programs = 0; // proven: the programs assembled and proven, one for each Z
 };
 
 enum class MeasureStatus {

@@ -4,10 +4,14 @@
 #include <sstream>
 
 #ifndef _WIN32
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -42,6 +46,8 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>&, 
     run.output = "cannot run " + program.string() + ": running programs is not supported on Windows";
     return run;
 }
+
+void EndRunningPrograms() { }
 
 #else
 
@@ -95,7 +101,80 @@ bool MakePipe(std::array<int, 2>& ends)
 #endif
 }
 
+// The programs started and not yet reaped, each the leader of its process
+// group. A pid stays here until it is reaped, so that no pid that the system
+// may give again is ever killed.
+struct RunningPrograms {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+    bool ended = false; // EndRunningPrograms ran: no more programs
+};
+
+RunningPrograms& Running()
+{
+    static RunningPrograms running;
+    return running;
+}
+
+// In the child between fork and exec (async-signal-safe calls only): the
+// handlers this process set are put back to the default, so that a signal
+// meant for the child before exec does not run the parent's handler; exec
+// would reset them only then. Ignored signals stay ignored, as exec keeps
+// them.
+void DefaultCaughtSignals()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action { };
+        if (::sigaction(signal, nullptr, &action) != 0)
+            continue;
+        // A handler is caught whether set with sa_handler or sa_sigaction.
+        const bool caught
+            = (action.sa_flags & SA_SIGINFO) != 0 || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+        if (!caught)
+            continue;
+        struct sigaction fallback { };
+        fallback.sa_handler = SIG_DFL;
+        ::sigemptyset(&fallback.sa_mask);
+        ::sigaction(signal, &fallback, nullptr);
+    }
+}
+
+// Waits until the program has ended and reaps it; nullopt when
+// EndRunningPrograms reaped it first.
+std::optional<int> Reap(pid_t pid)
+{
+    // Waits without reaping (WNOWAIT): the pid stays the program's while
+    // EndRunningPrograms may still kill its group.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) { }
+    RunningPrograms& running = Running();
+    const std::lock_guard lock(running.mutex);
+    const auto entry = std::find(running.pids.begin(), running.pids.end(), pid);
+    if (entry == running.pids.end())
+        return std::nullopt;
+    running.pids.erase(entry);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return status;
+}
+
 } // namespace
+
+void EndRunningPrograms()
+{
+    RunningPrograms& running = Running();
+    const std::lock_guard lock(running.mutex);
+    running.ended = true;
+    for (const pid_t pid : running.pids) {
+        if (::kill(-pid, SIGKILL) != 0)
+            ::kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : running.pids) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }
+    running.pids.clear();
+}
 
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder)
 {
@@ -125,24 +204,51 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
         ::close(output[1]);
         return run;
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0 && ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(output[1], STDOUT_FILENO) >= 0
-            && ::dup2(output[1], STDERR_FILENO) >= 0 && ::chdir(directory.c_str()) == 0)
-            ::execv(programPath.c_str(), argv.data());
-        const int error = errno;
-        const ssize_t ignored = ::write(failed[1], &error, sizeof error);
-        static_cast<void>(ignored);
-        ::_exit(127);
+    RunningPrograms& running = Running();
+    pid_t pid = -1;
+    int forkError = 0;
+    {
+        // Started and entered under the lock: EndRunningPrograms either
+        // finds the program or has already ended the run.
+        const std::lock_guard lock(running.mutex);
+        if (running.ended) {
+            forkError = ECANCELED;
+        } else {
+            // Every signal held back until the child has put its handlers back to the default.
+            sigset_t all{};
+            sigset_t previous{};
+            ::sigfillset(&all);
+            ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+            pid = ::fork();
+            if (pid == 0) {
+                ::setpgid(0, 0);
+                DefaultCaughtSignals();
+                ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+                const int devNull = ::open("/dev/null", O_RDONLY);
+                if (devNull >= 0 && ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(output[1], STDOUT_FILENO) >= 0
+                    && ::dup2(output[1], STDERR_FILENO) >= 0 && ::chdir(directory.c_str()) == 0)
+                    ::execv(programPath.c_str(), argv.data());
+                const int error = errno;
+                const ssize_t ignored = ::write(failed[1], &error, sizeof error);
+                static_cast<void>(ignored);
+                ::_exit(127);
+            }
+            forkError = errno;
+            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            if (pid > 0) {
+                // Here too: the group must exist before anyone may kill it.
+                ::setpgid(pid, pid);
+                running.pids.push_back(pid);
+            }
+        }
     }
-    const int forkError = errno;
     ::close(output[1]);
     ::close(failed[1]);
     if (pid < 0) {
         ::close(output[0]);
         ::close(failed[0]);
-        run.output = "cannot run " + programPath + ": " + std::strerror(forkError);
+        run.output = "cannot run " + programPath + ": "
+            + (forkError == ECANCELED ? std::string("the run is being stopped") : std::strerror(forkError));
         return run;
     }
     ReadAll(output[0], run.output);
@@ -151,15 +257,14 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     const bool execFailed = ::read(failed[0], &childError, sizeof childError) == sizeof childError;
     ::close(failed[0]);
 
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    const std::optional<int> status = Reap(pid);
     if (execFailed) {
         run.output = "cannot run " + programPath + " in " + directory + ": " + std::strerror(childError);
         return run;
     }
     run.started = true;
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    if (status && WIFEXITED(*status))
+        run.exitCode = WEXITSTATUS(*status);
     return run;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gatecalc::pic {
@@ -76,17 +77,111 @@ public:
     int CellCount() const;
 
     int StackDepth() const; // return addresses pushed and not popped, 0..8 (wraps as the core does)
+    // The return address depth levels down: 1 is the one the next return
+    // pops; a level past the depth gives what the circular buffer holds there.
+    std::uint16_t StackEntry(int level) const { return stack_[static_cast<std::size_t>((stackTop_ - level) & 7)]; }
+
+    // What decides the core's next steps besides the PC, W, the data memory
+    // as instructions read it and the stack: every special register's stored
+    // bits (a port's output latch among them), the ports' pins and timer 0's
+    // prescaler. For tools that compare two moments of one run.
+    std::vector<std::uint8_t> PeripheralState() const;
+
+    // The EEPROM's contents (the program's words from 0x2100 on, one byte
+    // each). Without them an EEPROM read stops the run: what it would read is
+    // not known.
+    void SetEeprom(std::vector<std::uint8_t> bytes);
 
 private:
-    // Defined in core.cpp; the layout below is the implementer's to change.
+    // How a storage cell behaves beyond holding its implemented bits.
+    enum class CellKind : std::uint8_t {
+        Ram,
+        Plain,
+        Tmr0,
+        Pcl,
+        Status,
+        Port,
+        Tris,
+        Intcon,
+        Option,
+        Eecon1,
+        Eecon2,
+        T1con,
+        T2con,
+        Cmcon, // the comparators' mode
+        Adcon1, // which port pins are analog inputs
+        StopOnBits, // a peripheral that setting any of stopBits_ would start
+    };
+    // A port's pins with nothing connected, as gpsim has them: each pin keeps
+    // the level it was last given. A change of the output latch gives the
+    // changed bits' pins their new level (whether input or output), an output
+    // pin has its latch's level, and turning PORTB's pull-ups on raises its
+    // input pins.
+    struct PortState {
+        int latchCell = -1;
+        int trisCell = -1;
+        std::uint8_t pins = 0;
+        std::uint8_t implemented = 0;
+        std::uint8_t analog = 0; // read as 0
+        char letter = 0; // RA4 is T0CKI; RB0 is INT, RB7:4 interrupt on change, PORTB has the pull-ups;
+                         // RE2:0 and RA5, RA3:0 may be analog inputs
+    };
+    struct StopBits {
+        int cell;
+        std::uint8_t mask;
+        std::string_view what;
+    };
+
+    bool Execute();
+    bool Fail(std::string_view what);
+    bool FailWith(std::string message);
+    bool Advance(std::uint16_t next);
+    bool Jump(std::uint16_t target, std::uint64_t cycles);
+    std::uint8_t Read(std::uint16_t address) const;
+    std::uint8_t ReadSpecial(int cell) const;
+    bool Write(std::uint16_t address, std::uint8_t value, bool setsFlags);
+    bool WriteCell(int cell, std::uint8_t value, bool setsFlags);
+    bool WriteSpecial(int cell, std::uint8_t value, bool setsFlags);
+    void SetFlags(std::uint8_t mask, std::uint8_t flags);
+    void Push(std::uint16_t address);
+    std::uint16_t Pop();
+    void SetPins(PortState& port, std::uint8_t pins);
+    void CountT0ckiEdge();
+    void UpdateAnalogPins();
+    std::uint8_t& CellAt(int cell) { return cells_[static_cast<std::size_t>(cell)]; }
+    std::uint8_t CellAt(int cell) const { return cells_[static_cast<std::size_t>(cell)]; }
+
     const ProcessorMap* map_;
-    Program program_;
-    std::vector<std::uint16_t> words_;
+    std::uint16_t programWords_;
+    std::uint16_t config_;
+    std::vector<std::uint16_t> words_; // programWords_ of them
+    std::vector<Instruction> code_; // words_ decoded
     std::array<std::int16_t, 512> cellOf_{};
     std::vector<std::uint8_t> cells_;
+    std::vector<CellKind> kinds_;
+    std::vector<std::uint8_t> implemented_;
+    std::vector<std::uint8_t> powerOn_;
+    std::vector<std::int8_t> portOf_; // for Port and Tris cells: the index into ports_
+    std::vector<PortState> ports_;
+    std::vector<StopBits> stopBits_;
+    std::vector<std::uint8_t> eeprom_;
+    bool eepromKnown_ = false;
+    int statusCell_ = -1;
+    int fsrCell_ = -1;
+    int pclathCell_ = -1;
+    int pclCell_ = -1;
+    int intconCell_ = -1;
+    int optionCell_ = -1;
+    int tmr0Cell_ = -1;
+    int eeadrCell_ = -1;
+    int eedataCell_ = -1;
+    int adcon1Cell_ = -1;
     std::array<std::uint16_t, 8> stack_{};
-    int stackTop_ = 0;
+    int stackTop_ = 0; // the slot the next call writes
     int stackDepth_ = 0;
+    std::uint8_t prescaler_ = 0;
+    bool jumpPending_ = false; // the instruction wrote PCL
+    std::uint16_t jumpTarget_ = 0;
     std::uint64_t cycles_ = 0;
     std::uint16_t pc_ = 0;
     std::uint8_t w_ = 0;

@@ -1,10 +1,14 @@
 #pragma once
 
 // A new, empty folder in the system's temporary folder, removed with
-// everything in it when the object goes. The gate check assembles in one; the
-// tests, the fuzz targets and the benchmarks write their files into one.
+// everything in it when the object goes (in a run ended by a signal, by
+// ScratchRegistry::RemoveAll before the process dies). The gate check
+// assembles in one; the tests, the fuzz targets and the benchmarks write
+// their files into one.
 // Header-only, so that a program that links two cores under different
 // namespace names (the extended-precision benchmark) gets it in each.
+
+#include "scratch_registry.h"
 
 #include <filesystem>
 #include <random>
@@ -21,49 +25,14 @@ public:
     // enter it.
     explicit ScratchFolder(std::string_view prefix)
     {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
-        if (error) {
-            failure_ = "no temporary folder: " + error.message();
-            return;
-        }
-        std::random_device seed;
-        std::mt19937_64 names(seed());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::ostringstream name;
-            name << prefix << std::hex << names();
-            const fs::path candidate = base / name.str();
-            // create_directory is false, without an error, when the name is taken.
-            if (fs::create_directory(candidate, error)) {
-                path_ = candidate;
-                fs::permissions(path_, fs::perms::owner_all, error);
-                return;
-            }
-            if (error) {
-                failure_ = candidate.string() + ": " + error.message();
-                return;
-            }
-        }
-        failure_ = base.string() + ": no free name for a scratch folder";
+        if (!ScratchRegistry::Instance().Enter([&] { return Make(prefix); }))
+            failure_ = "the run is being stopped: no scratch folder is made";
     }
 
-    // Entries left read-only are made writable first: Windows removes no
-    // read-only file, and a folder without write permission keeps its files.
-    // Symbolic links are not followed, so nothing outside changes.
     ~ScratchFolder()
     {
-        namespace fs = std::filesystem;
-        if (path_.empty() || kept_)
-            return;
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        std::error_code walk;
-        for (fs::recursive_directory_iterator entry(path_, walk), end; !walk && entry != end; entry.increment(walk)) {
-            if (!entry->is_symlink(ignored))
-                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(path_, ignored);
+        if (!path_.empty())
+            ScratchRegistry::Instance().Leave(path_, !kept_);
     }
 
     ScratchFolder(const ScratchFolder&) = delete;
@@ -78,6 +47,36 @@ public:
     void Keep() { kept_ = true; }
 
 private:
+    std::filesystem::path Make(std::string_view prefix)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        if (error) {
+            failure_ = "no temporary folder: " + error.message();
+            return {};
+        }
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::ostringstream name;
+            name << prefix << std::hex << names();
+            const fs::path candidate = base / name.str();
+            // create_directory is false, without an error, when the name is taken.
+            if (fs::create_directory(candidate, error)) {
+                path_ = candidate;
+                fs::permissions(path_, fs::perms::owner_all, error);
+                return path_;
+            }
+            if (error) {
+                failure_ = candidate.string() + ": " + error.message();
+                return {};
+            }
+        }
+        failure_ = base.string() + ": no free name for a scratch folder";
+        return {};
+    }
+
     std::filesystem::path path_;
     std::string failure_;
     bool kept_ = false;

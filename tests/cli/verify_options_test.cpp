@@ -98,7 +98,7 @@ TEST(VerifyOptions, UsageErrors)
         {{"--verify", "c.asm", "--gate", "a:b;quit"}, "--gate 'a:b;quit': not FROM:TO with two assembler labels"},
         {{"--verify", "c.asm", "--gate", "a:b", "--processor", "16f84 -c"},
             "--processor '16f84 -c': not a processor name (letters and digits)"},
-        {{"--verify=", "--gate", "a:b"}, "--verify needs the firmware's assembler source"},
+        {{"--verify=", "--gate", "a:b"}, "--verify needs the firmware's assembler source or listing"},
         {{"--verify", "c.asm", "--gate", "a:b", "--gate", "c:d"},
             "a second --gate needs a VHF/UHF project (rows 1 to 3)"},
         {{"--formula", "led:60,7,36,6,12", "--cycles-per-mhz", "25000", "--verify", "c.asm", "--gate", "a:b", "--gate",
@@ -107,6 +107,14 @@ TEST(VerifyOptions, UsageErrors)
         {{"--project", "1", "--verify", "c.asm", "--gate", "a:b", "--gate", "c:d", "--gate", "e:f"},
             "a VHF/UHF project has two gates, not 3"},
         {{"--verify", "c.asm", "--gate"}, "option --gate needs a value"},
+        // A listing is the program as it was built: it keeps no .hex, only
+        // Gatecalc's simulator counts it, and --measure assembles trials.
+        {{"--verify", "fw/c.lst", "--gate", "a:b", "--hex", "c.hex"},
+            "--hex is not taken with a listing: nothing is assembled, the listing is checked as it was built"},
+        {{"--verify", "c.LST", "--gate", "a:b", "--simulator", "gpsim"},
+            "--simulator gpsim is not taken with a listing: Gatecalc's simulator counts it"},
+        {{"--measure", "c.lst", "--gate", "a:b"},
+            "--measure needs the firmware's assembler source, not a listing: it assembles it with trial counters"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCliOptions(c.args);

@@ -228,7 +228,8 @@ TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
     EXPECT_EQ(measured.Stderr, "");
     EXPECT_EQ(measured.ExitStatus, 0);
     EXPECT_EQ(measured.Stdout,
-        "gate start_gate..end_gate: 19 trials in gpsim, every one exact (random counters from seed 1)\n"
+        "gate start_gate..end_gate: proven for every T1, T2 and T3 from 1 to 255 and Z from 0 to 8 (13 programs, 81 "
+        "runs in the simulator)\n"
         "  formula:   60*[7*(36 + 3*T1) + 6 + 4*T2] + 12 + 3*T3 + Z\n"
         "  --formula: led:60,7,36,6,12/3,4,3\n"
         "  equals:    no project's formula\n"
@@ -242,8 +243,10 @@ TEST_F(VerifyProcess, MeasuredFormulaThenVerifiesAtThreeCrystals)
     EXPECT_TRUE(report["failure"].is_null());
     ASSERT_EQ(report["passes"].size(), 1U);
     const nlohmann::json& pass = report["passes"][0];
-    EXPECT_EQ(pass["trials"], 19);
+    EXPECT_EQ(pass["trials"], 81);
     EXPECT_EQ(pass["every_trial_exact"], true);
+    EXPECT_EQ(pass["proven"], true);
+    EXPECT_TRUE(pass["seed"].is_null());
     EXPECT_EQ(pass["formula_argument"], "led:60,7,36,6,12/3,4,3");
     EXPECT_EQ(pass["equals"], nlohmann::json::array());
     EXPECT_EQ(
@@ -265,10 +268,18 @@ TEST_F(VerifyProcess, MeasureRefusesABranchOnT1WithStatus3)
     const ProcessResult result = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate"});
     EXPECT_EQ(result.ExitStatus, 3);
     EXPECT_THAT(result.Stderr,
-        StartsWith("gatecalc-cli: gate start_gate..end_gate: T1: the count does not grow evenly with T1"));
-    EXPECT_THAT(result.Stderr, HasSubstr("; trial T1="));
+        StartsWith("gatecalc-cli: gate start_gate..end_gate: T1 steers the gate: the skip of "
+                   "btfsc 0x03,2 at 0x0003 (line 20: btfsc STATUS,Z) depends on it\n"));
     EXPECT_EQ(result.Stdout, "");
     EXPECT_TRUE(Files(Out()).empty());
+
+    // Sampled in gpsim, the same branch shows in a trial.
+    const ProcessResult sampled
+        = Run({"--measure", (Fw() / "all_led.asm").string(), "--gate", "start_gate:end_gate", "--simulator", "gpsim"});
+    EXPECT_EQ(sampled.ExitStatus, 3);
+    EXPECT_THAT(sampled.Stderr,
+        StartsWith("gatecalc-cli: gate start_gate..end_gate: T1: the count does not grow evenly with T1"));
+    EXPECT_THAT(sampled.Stderr, HasSubstr("; trial T1="));
 }
 
 // The program of a verified build, kept where FILE says from the folder the

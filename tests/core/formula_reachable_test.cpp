@@ -53,7 +53,10 @@ TEST(SweepReachable, AgreesWithTheProjectsFigures)
 TEST(SweepReachable, LedFormulasMatchTheSearchCountByCount)
 {
     for (const char* text : {"led:1,1,0,0,0/1,1,1", "led:2,3,1,0,5/2,2,10", "led:1,2,0,0,0/1,300,1",
-             "led:3,1,4,1,5/9,2,6", "led:5,4,0,0,0/1,1,13", "led:1,1,0,0,0/4,5,9"}) {
+             "led:3,1,4,1,5/9,2,6", "led:5,4,0,0,0/1,1,13", "led:1,1,0,0,0/4,5,9",
+             // T1 + 20*T2 + 40*T3 + Z: a multiple of 20 needs T1 + Z of 20,
+             // a T1 above T1start (11).
+             "led:1,1,0,0,0/1,20,40"}) {
         const LoopFormula f = ReadFormula(text);
         const auto limit = static_cast<TargetCount>(*LargestLoopFormulaCount(f) + 20);
         std::vector<bool> met(limit + 1);

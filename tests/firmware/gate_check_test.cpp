@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -86,6 +87,7 @@ struct CheckCase {
     std::uint64_t cycleBound;
     std::vector<std::uint64_t> cycles; // expected when measured
     std::string failure; // expected otherwise
+    std::optional<std::string> gpsimFailure = {}; // where gpsim does otherwise
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out)
@@ -95,14 +97,19 @@ void PrintTo(const CheckCase& c, std::ostream* out)
 
 class GateCheckOfFirmware : public FirmwareTest<CheckCase> { };
 
+// In Gatecalc's simulator and in gpsim alike.
 TEST_P(GateCheckOfFirmware, MeasuresOrNamesTheProblem)
 {
     const CheckCase& c = GetParam();
     WriteFile("firmware.asm", c.source);
-    const cli::GateCheck check{{"firmware.asm", {}, c.processor, {}}, c.gates, c.cycleBound};
-    const cli::GateCheckResult result = cli::CheckGates(check);
-    EXPECT_EQ(result.failure, c.failure);
-    EXPECT_EQ(result.cycles, c.cycles);
+    for (const cli::Simulator simulator : {cli::Simulator::Gatecalc, cli::Simulator::Gpsim}) {
+        const bool gpsim = simulator == cli::Simulator::Gpsim;
+        SCOPED_TRACE(gpsim ? "gpsim" : "gatecalc");
+        const cli::GateCheck check{{"firmware.asm", {}, c.processor, {}}, simulator, c.gates, c.cycleBound};
+        const cli::GateCheckResult result = cli::CheckGates(check);
+        EXPECT_EQ(result.failure, gpsim && c.gpsimFailure ? *c.gpsimFailure : c.failure);
+        EXPECT_EQ(result.cycles, result.failure.empty() ? c.cycles : std::vector<std::uint64_t>{});
+    }
 }
 
 const std::string kNoProcessor
@@ -126,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Firmware, GateCheckOfFirmware,
             "gate end_gate..start_gate: end_gate not reached within 5000 cycles from reset"},
         CheckCase{"ResetOnTheWay", WithWatchdog(kHeader) + kWatchdogBody, {{"start_gate", "end_gate"}}, "", 10000000,
             {},
+            "gate start_gate..end_gate: at 0x0000: the watchdog timer is on in the configuration word (0x3f65): the "
+            "simulator does not model the watchdog (line 5: clrf PORTB)",
             "gate start_gate..end_gate: the simulation stopped at 0x0 after 90003 cycles, before reaching end_gate "
             "(a reset?)"},
         CheckCase{"LabelNotInTheProgram", kHeader + kLoopBody, {{"top", "top"}, {"top", "bottom"}}, "", 1000, {},
@@ -134,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Firmware, GateCheckOfFirmware,
             "gate top..limit: limit is not the label of an instruction"},
         CheckCase{"NoProcessorNamed", kNoProcessor, {{"start_gate", "end_gate"}}, "", 1000, {},
             "firmware.asm: no processor or list p= directive; name the processor with --processor"},
-        CheckCase{"ProcessorGiven", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a", 1000, {2}, ""},
+        // Without __config the configuration word is erased, the watchdog on
+        // as in the chip; gpsim leaves it off.
+        CheckCase{"ProcessorGiven", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a", 1000, {2},
+            "gate start_gate..end_gate: at 0x0000: the watchdog timer is on in the configuration word (0x3fff): the "
+            "simulator does not model the watchdog (line 2: nop)",
+            ""},
         CheckCase{"ProcessorNameChecked", kNoProcessor, {{"start_gate", "end_gate"}}, "16f628a -c", 1000, {},
             "--processor '16f628a -c' is not a processor name"},
         CheckCase{"NoGate", kNoProcessor, {}, "", 1000, {}, "--verify needs at least one --gate FROM:TO"}),
@@ -167,8 +181,8 @@ protected:
     cli::GateCheckResult Check(const fs::path& firmware)
     {
         // gate_shapes.inc comes from the skeletons' folder.
-        const cli::GateCheck check{
-            {firmware, {fs::current_path(), GATECALC_FIRMWARE_DIR}, "", {}}, {{"start_gate", "end_gate"}}};
+        const cli::GateCheck check{{firmware, {fs::current_path(), GATECALC_FIRMWARE_DIR}, "", {}},
+            cli::Simulator::Gatecalc, {{"start_gate", "end_gate"}}};
         return cli::CheckGates(check);
     }
 
@@ -230,18 +244,21 @@ TEST(GateCheckToolchain, MissingProgramsNameTheirPackages)
     const fs::path gpsim = cli::FindProgram("gpsim");
     struct Case {
         fs::path present;
+        cli::Simulator simulator;
         const char* failure;
     } cases[] = {
-        {{}, "gpasm and gpsim are not installed; --verify needs both: install the Debian packages gputils and gpsim"},
-        {gpsim, "gpasm is not installed; --verify needs it: install the Debian package gputils"},
-        {gpasm, "gpsim is not installed; --verify needs it: install the Debian package gpsim"},
+        {{}, cli::Simulator::Gatecalc, "gpasm is not installed; --verify needs it: install the Debian package gputils"},
+        {{}, cli::Simulator::Gpsim,
+            "gpasm and gpsim are not installed; --verify needs both: install the Debian packages gputils and gpsim"},
+        {gpsim, cli::Simulator::Gpsim, "gpasm is not installed; --verify needs it: install the Debian package gputils"},
+        {gpasm, cli::Simulator::Gpsim, "gpsim is not installed; --verify needs it: install the Debian package gpsim"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
         if (!c.present.empty())
             fs::create_symlink(c.present, bin.path() / c.present.filename());
         ::setenv("PATH", bin.path().c_str(), 1);
-        const cli::GateCheckResult result = cli::CheckGates({{"firmware.asm", {}, "", {}}, {{"a", "b"}}});
+        const cli::GateCheckResult result = cli::CheckGates({{"firmware.asm", {}, "", {}}, c.simulator, {{"a", "b"}}});
         ::setenv("PATH", savedPath.c_str(), 1);
         EXPECT_EQ(result.failure, c.failure);
         for (const auto& entry : fs::directory_iterator(bin.path()))

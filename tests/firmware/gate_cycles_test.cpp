@@ -52,9 +52,9 @@ void PrintTo(const GateCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CycleExactInGpsim : public FirmwareTest<GateCase> { };
+class CycleExactInBothSimulators : public FirmwareTest<GateCase> { };
 
-TEST_P(CycleExactInGpsim, GateLastsTheTargetCount)
+TEST_P(CycleExactInBothSimulators, GateLastsTheTargetCount)
 {
     const GateCase& c = GetParam();
     FakeWindow window;
@@ -70,19 +70,22 @@ TEST_P(CycleExactInGpsim, GateLastsTheTargetCount)
     std::vector<std::string> defines;
     if (c.gates.size() == 2)
         defines.push_back("UHF_Z=" + window.shownPasses[1][4]);
-    cli::GateCheck check{SkeletonRequest(c.skeleton, defines), {}, cli::kGateCycleBound};
-    for (const TimedGate& gate : c.gates)
-        check.gates.push_back({gate.startLabel, gate.endLabel});
-    const cli::GateCheckResult result = cli::CheckGates(check);
-    ASSERT_EQ(result.failure, "");
-    ASSERT_EQ(result.cycles.size(), c.gates.size());
-    for (std::size_t i = 0; i < c.gates.size(); ++i) {
-        SCOPED_TRACE(c.gates[i].startLabel);
-        EXPECT_EQ(result.cycles[i], c.gates[i].targetCount);
+    for (const cli::Simulator simulator : {cli::Simulator::Gatecalc, cli::Simulator::Gpsim}) {
+        SCOPED_TRACE(simulator == cli::Simulator::Gpsim ? "gpsim" : "gatecalc");
+        cli::GateCheck check{SkeletonRequest(c.skeleton, defines), simulator, {}, cli::kGateCycleBound};
+        for (const TimedGate& gate : c.gates)
+            check.gates.push_back({gate.startLabel, gate.endLabel});
+        const cli::GateCheckResult result = cli::CheckGates(check);
+        ASSERT_EQ(result.failure, "");
+        ASSERT_EQ(result.cycles.size(), c.gates.size());
+        for (std::size_t i = 0; i < c.gates.size(); ++i) {
+            SCOPED_TRACE(c.gates[i].startLabel);
+            EXPECT_EQ(result.cycles[i], c.gates[i].targetCount);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calculations, CycleExactInGpsim,
+INSTANTIATE_TEST_SUITE_P(Calculations, CycleExactInBothSimulators,
     ::testing::Values(GateCase{"AllLed4MHz", 0, "4", "1", kEqualReading, "all_led", OneGate(100000)},
         GateCase{"AllLed7_3728MHz", 0, "7.3728", "1", kEqualReading, "all_led", OneGate(184320)},
         GateCase{"AllLed10MHz", 0, "10", "1", kEqualReading, "all_led", OneGate(250000)},

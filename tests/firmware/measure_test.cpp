@@ -6,6 +6,9 @@
 #include "firmware_test.h"
 #include "gate_measure.h"
 #include "loop_formula.h"
+#include "simulated_gate.h"
+#include "trial_files.h"
+#include "variant.h"
 
 #include <gmock/gmock.h>
 
@@ -20,51 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string ReadSkeletonFile(const std::string& name)
-{
-    std::ifstream in(fs::path(GATECALC_FIRMWARE_DIR) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-using Edits = std::vector<std::pair<std::string, std::string>>;
-
-// The file with each edit's first text replaced by its second; a text not
-// found leaves a marker that fails the assembly.
-std::string Edited(std::string text, const Edits& edits)
-{
-    for (const auto& [from, to] : edits) {
-        const std::size_t at = text.find(from);
-        if (at == std::string::npos)
-            return text + "\n        error \"edit not found: " + from + "\"\n";
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-// A loop of 4 cycles a turn, and one of 10: delay3 and delay9 with a nop more.
-const std::string kLongerLoops = R"(
-delay4  macro count, reg
-        local   turn
-        movlw   count
-        movwf   reg
-turn:   nop
-        decfsz  reg,f
-        goto    turn
-        endm
-
-delay10 macro count, reg
-        local   turn
-        movlw   count
-        movwf   reg
-turn:   nop
-        goto    $+1
-        goto    $+1
-        goto    $+1
-        decfsz  reg,f
-        goto    turn
-        endm
-)";
 
 LoopFormula Led(int a, int b, int c, int e, int g, int p1 = 3, int p2 = 3, int p3 = 3)
 {
@@ -94,7 +52,8 @@ protected:
     }
 
     static cli::MeasureResult Measure(const fs::path& firmware, int row, std::vector<cli::GateLabels> gates = {},
-        const std::string& processor = "", std::uint64_t cycleBound = cli::kGateCycleBound)
+        const std::string& processor = "", std::uint64_t cycleBound = cli::kGateCycleBound,
+        cli::Simulator simulator = cli::Simulator::Gatecalc)
     {
         if (gates.empty())
             gates = {{"start_gate", "end_gate"}};
@@ -105,6 +64,7 @@ protected:
             request.References.push_back(ProjectLoopFormula(row, pass == 1));
         request.Gates = std::move(gates);
         request.CycleBound = cycleBound;
+        request.Simulation = simulator;
         return cli::MeasureFormulas(request);
     }
 };
@@ -127,6 +87,7 @@ TEST_F(Measured, SkeletonsGiveTheirProjectsFormulas)
         for (const int row : skeleton.rows)
             EXPECT_EQ(cli::TermsOf(result.Passes[0].Formula), cli::TermsOf(ProjectLoopFormula(row, false))) << row;
         EXPECT_EQ(result.Passes[0].Formula, ProjectLoopFormula(skeleton.rows[0], false));
+        EXPECT_TRUE(result.Passes[0].Proven);
     }
 
     // The UHF gate's nops are the builder's: none here.
@@ -176,6 +137,24 @@ TEST_P(MeasuredVariant, GivesTheKnownFormula)
     ASSERT_EQ(result.Passes.size(), 1U);
     EXPECT_EQ(result.Passes[0].Formula, c.expected)
         << LoopFormulaText(result.Passes[0].Formula) << " instead of " << LoopFormulaText(c.expected);
+
+    // The same gate counted in gpsim, the simulator's oracle, at counters of
+    // a real run.
+    cli::WriteTrialFiles(c.row, {cli::TrialCounters{41, 182, 29, 7, 1}});
+    const cli::Assembly assembly
+        = cli::Assemble(cli::FindProgram("gpasm"), {WorkDir() / "variant.asm", {WorkDir()}, "", {}}, WorkDir());
+    ASSERT_EQ(cli::ListingProblem(assembly, "variant.asm"), "");
+    std::string failure;
+    const pic::ProcessorMap* map = cli::FirmwareMap(request.Firmware, failure);
+    ASSERT_NE(map, nullptr) << failure;
+    const cli::SimulatedGate ours
+        = cli::CountGate(*map, *assembly.program, assembly.listing, request.Gates[0], cli::kGateCycleBound);
+    const cli::GateRun gpsim
+        = cli::MeasureGate(cli::FindProgram("gpsim"), assembly, request.Gates[0], cli::kGateCycleBound, WorkDir());
+    ASSERT_TRUE(ours.Cycles.has_value()) << ours.Failure;
+    ASSERT_TRUE(gpsim.cycles.has_value()) << gpsim.failure;
+    EXPECT_EQ(*ours.Cycles, *gpsim.cycles);
+    EXPECT_EQ(static_cast<std::int64_t>(*ours.Cycles), cli::TermsOf(c.expected).Count({41, 182, 29, 7, 1}));
 }
 
 const std::string kSixteenF84Config = "        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC\n";
@@ -204,44 +183,80 @@ INSTANTIATE_TEST_SUITE_P(Changes, MeasuredVariant,
                 {"        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _BOREN_OFF & _MCLRE_ON\n",
                     kSixteenF84Config}},
             {}, ProjectLoopFormula(0, false)},
+        // Macros defined in a true conditional block, as a port to several chips has them.
+        VariantCase{"MacrosDefinedForOneChip", "all_led.asm", 0,
+            {{"        #include \"gate_shapes.inc\"\n",
+                "        ifdef   __16F628A\n        #include \"gate_shapes.inc\"\n        endif\n"}},
+            {}, ProjectLoopFormula(0, false)},
         VariantCase{"PortedTo16F877A", "all_led.asm", 0,
             {{"p=16f628a", "p=16f877a"}, {"p16f628a.inc", "p16f877a.inc"},
                 {"_LVP_OFF & _BOREN_OFF & _MCLRE_ON", "_LVP_OFF & _BOREN_OFF"}},
             {}, ProjectLoopFormula(0, false)}),
     CaseName());
 
-// The classic counter's chip, which gpsim does not simulate: named, with the
-// chip it does simulate at the same timing, which then measures.
-TEST_F(Measured, SixteenF84AIsNamedWithTheChipToSimulateInstead)
+// The classic counter's chip: measured in Gatecalc's simulator as any
+// other. gpsim does not simulate it: there it is named, with the chip gpsim
+// does simulate at the same timing.
+TEST_F(Measured, SixteenF84AMeasuresHereAndIsNamedForGpsim)
 {
     const fs::path firmware = Variant("all_led.asm",
         {{"p=16f628a", "p=16f84a"}, {"p16f628a.inc", "p16f84a.inc"},
             {"        __config _CP_OFF & _WDT_OFF & _PWRTE_ON & _XT_OSC & _LVP_OFF & _BOREN_OFF & _MCLRE_ON\n",
                 kSixteenF84Config}});
-    const cli::MeasureResult refused = Measure(firmware, 0);
+    const cli::MeasureResult measured = Measure(firmware, 0);
+    ASSERT_EQ(measured.Failure, "");
+    EXPECT_EQ(measured.Passes.at(0).Formula, ProjectLoopFormula(0, false));
+
+    const cli::MeasureResult refused = Measure(firmware, 0, {}, "", cli::kGateCycleBound, cli::Simulator::Gpsim);
     EXPECT_EQ(refused.Status, cli::MeasureStatus::CheckFailed);
     EXPECT_EQ(refused.Failure,
         firmware.string()
             + ": gpsim does not simulate the 16f84a; it simulates the 16f84, which has the same instruction timing: "
               "give --processor 16f84");
-    const cli::MeasureResult measured = Measure(firmware, 0, {}, "16f84");
-    ASSERT_EQ(measured.Failure, "");
-    EXPECT_EQ(measured.Passes.at(0).Formula, ProjectLoopFormula(0, false));
+    const cli::MeasureResult inGpsim = Measure(firmware, 0, {}, "16f84", cli::kGateCycleBound, cli::Simulator::Gpsim);
+    ASSERT_EQ(inGpsim.Failure, "");
+    EXPECT_EQ(inGpsim.Passes.at(0).Formula, ProjectLoopFormula(0, false));
+    EXPECT_FALSE(inGpsim.Passes.at(0).Proven);
 }
 
-// One cycle more for an even T1: no formula of whole loops, refused with T1
-// and the trial that showed it.
-TEST_F(Measured, BranchOnT1IsRefusedNamingT1)
+// In gpsim the formula is sampled: one cycle more for an even T1 is refused
+// with T1 and the trial that showed it.
+TEST_F(Measured, SampledInGpsimABranchOnT1IsRefusedNamingT1)
 {
     const fs::path firmware = Variant("all_led.asm",
         {{"start_gate:\n",
             "start_gate:\n        movlw   T1\n        andlw   1\n        btfsc   STATUS,Z\n"
             "        goto    $+1\n"}});
-    const cli::MeasureResult result = Measure(firmware, 0);
+    const cli::MeasureResult result = Measure(firmware, 0, {}, "", cli::kGateCycleBound, cli::Simulator::Gpsim);
     EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
     EXPECT_THAT(result.Failure, HasSubstr("gate start_gate..end_gate: T1: the count does not grow evenly with T1"));
     EXPECT_THAT(result.Failure, HasSubstr("; trial T1="));
     EXPECT_TRUE(result.Passes.empty());
+}
+
+// The LCD gate run 255 times over: proven, but its counts pass 32 bits, so
+// that no --formula could search it; said instead of printed.
+TEST_F(Measured, AFormulaTheSearchCannotTakeIsNotPrinted)
+{
+    const fs::path firmware = Variant("all_lcd.asm",
+        {{"start_gate:\n", "start_gate:\n        movlw   255\n        movwf   cnt_outer\nall_over:\n"},
+            {"gate_nops:\n", "        decfsz  cnt_outer,f\n        goto    all_over\ngate_nops:\n"}});
+    const cli::MeasureResult result = Measure(firmware, 10);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_THAT(result.Failure, HasSubstr("gate start_gate..end_gate: the count is proven as "));
+    EXPECT_THAT(result.Failure, HasSubstr(", but the search cannot take it: "));
+    EXPECT_TRUE(result.Passes.empty());
+}
+
+// No T2 loop at all: no formula of the kind, said as such (it once divided by
+// the missing term).
+TEST_F(Measured, AGateWithoutItsT2LoopIsNoFormulaOfTheKind)
+{
+    const fs::path firmware = Variant("all_led.asm", {}, {{"delay3  t2, cnt2", "pad_cycles 4"}});
+    const cli::MeasureResult result = Measure(firmware, 0);
+    EXPECT_EQ(result.Status, cli::MeasureStatus::NotOfForm);
+    EXPECT_EQ(result.Failure,
+        "gate start_gate..end_gate: T2: its term in T2 is 0 cycles, which no LED kind's formula of whole loops has");
 }
 
 TEST_F(Measured, LabelsMissingOrNeverReachedAreNamed)

@@ -91,6 +91,8 @@ TEST_P(ReadFormulaCase, GivesTheFormulaThatMadeTheCount)
     ASSERT_TRUE(reading.Formula.has_value()) << reading.Problem;
     EXPECT_EQ(*reading.Formula, c.expected);
     EXPECT_EQ(TermsOf(*reading.Formula), fit);
+    // --measure prints it as a --formula, which reads back as it and which the search takes.
+    EXPECT_EQ(SearchRefusal(*reading.Formula), "");
     // A random trial far from the box's corners has the same count.
     const TrialCounters far{251, 7, 199, 255, 8};
     EXPECT_EQ(fit.Count(far), TermsOf(c.gate).Count(far));
@@ -111,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Counts, ReadFormulaCase,
         ReadCase{"AnotherProjectsLoops", Led(255, 8, 36, 2, 19), kAllLed, Led(255, 8, 36, 2, 19)},
         // No 3 cycles a turn fits: A is the factor the T1 and T2 terms share.
         ReadCase{"NoThreeCycleLoop", Led(5, 1, 0, 0, 4, 2, 7, 1), kAllLed, Led(5, 1, 0, 0, 4, 2, 7, 1)},
+        // A T1 loop one cycle slower, a cycle moved from the middle turn to
+        // after the loops: C one fewer, G one more, A and B the project's.
+        ReadCase{"CycleMovedAfterTheLoops", Led(60, 7, 35, 6, 13, 4, 3, 3), kAllLed, Led(60, 7, 35, 6, 13, 4, 3, 3)},
+        ReadCase{"CycleFewerBeforeTheLoops", Led(60, 7, 36, 6, 11), kAllLed, Led(60, 7, 36, 6, 11)},
+        ReadCase{"CycleMovedIntoTheOuterTurn", Led(60, 7, 35, 7, 12), kAllLed, Led(60, 7, 35, 7, 12)},
+        // 30 cycles more than G = 40 or 30 fewer than one more outer turn: the larger G.
+        ReadCase{"HalfAnOuterTurnGoesToG", Led(60, 7, 36, 6, 70), Led(60, 7, 36, 6, 40), Led(60, 7, 36, 6, 70)},
+        // A constant part below the project's: A and B kept, C and E down to 0.
+        ReadCase{"ConstantBelowTheProjects", Led(60, 7, 0, 0, 5, 3, 4, 3), kAllLed, Led(60, 7, 0, 0, 5, 3, 4, 3)},
+        // The T1 and T3 loops nested the other way round: 3 divides neither way,
+        // so A is the factor 3 the T1 and T2 terms share.
+        ReadCase{
+            "NestedTheOtherWayRound", Led(3, 1, 5164, 0, 0, 1, 60, 1260), kAllLed, Led(3, 1, 5164, 0, 0, 1, 60, 1260)},
         ReadCase{"AllLcd", kAllLcd, kAllLcd, kAllLcd},
         ReadCase{"LcdOverheadsAndTurns", Lcd(6, 11, 0, 10, 12), kAllLcd, Lcd(6, 11, 0, 10, 12)}),
     ByName());
@@ -173,6 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Counts, OutsideTheForm,
             "T3: its term in T3 is -1 cycle, which no LED kind's formula of whole loops has", {1, 1, 2, 1, 0}}),
     ByName());
 
+// What --measure says in place of a formula that it measured and the search
+// cannot take: --formula's own words; nothing for one it takes.
+TEST(SearchRefusal, SaysWhyInOneClause)
+{
+    EXPECT_EQ(SearchRefusal(kAllLed), "");
+    EXPECT_EQ(SearchRefusal(Led(3, 1, 5164, 0, 0, 1, 60, 1260)), "");
+    EXPECT_EQ(SearchRefusal(Lcd(6, 11, 0, 10, 12)), "");
+    // The T3 loop of 20000000 cycles a turn: 255 turns pass 32 bits.
+    EXPECT_EQ(SearchRefusal(Led(60, 7, 36, 6, 12, 3, 3, 20000000)),
+        "the largest count the search can meet (T1 = 251, T2 = T3 = 255, Z = 8) is 5100377660, more than 4294967295");
+    EXPECT_EQ(SearchRefusal(Led(2147483647, 2147483647, 0, 0, 0, 1, 1, 1)),
+        "the largest count the search can meet (T1 = 251, T2 = T3 = 255, Z = 8) is beyond 64 bits, more than "
+        "4294967295");
+    EXPECT_EQ(SearchRefusal(Lcd(4, 4, 5, 9, 20000000)),
+        "the largest count the search can meet (T1 = 251, T2 = T3 = T4 = 255, Z = 8) is 5247152608, more than "
+        "4294967295");
+}
+
 struct DifferenceCase {
     const char* name;
     LoopFormula measured;
@@ -207,6 +240,20 @@ INSTANTIATE_TEST_SUITE_P(Formulas, Differences,
         DifferenceCase{"LoopRuns", Led(120, 8, 36, 6, 12), kAllLed,
             {"the outer loop runs 120 times, the project's formula 60",
                 "the middle loop runs 8 times in each outer turn, the project's formula 7"}},
+        DifferenceCase{"OnceAndOneCycle", Led(1, 1, 36, 6, 11, 1, 1, 3), kAllLed,
+            {"the outer loop runs 1 time, the project's formula 60",
+                "the middle loop runs 1 time in each outer turn, the project's formula 7",
+                "the T1 loop takes 1 cycle a turn, the project's formula 3",
+                "the T2 loop takes 1 cycle a turn, the project's formula 3",
+                "1 cycle fewer before or after the loops"}},
+        DifferenceCase{"OneCycleEach", Led(60, 7, 35, 7, 13), Led(60, 7, 36, 6, 12, 3, 3, 1),
+            {"the T3 loop takes 3 cycles a turn, the project's formula 1",
+                "1 cycle fewer in each middle turn besides the T1 loop",
+                "1 cycle more in each outer turn besides the middle loop and the T2 loop",
+                "1 cycle more before or after the loops"}},
+        DifferenceCase{"LcdOneCycle", Lcd(4, 3, 5, 1, 9), kAllLcd,
+            {"the T1 loop takes 1 cycle a turn, the project's formula 9",
+                "1 cycle fewer in each turn of the T3 loop besides the T2 loop"}},
         DifferenceCase{"Lcd", Lcd(5, 4, 3, 9, 10), kAllLcd,
             {"the T4 loop takes 10 cycles a turn, the project's formula 9",
                 "1 cycle more in each turn of the T2 loop besides the T1 loop",

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,89 @@ TEST(GpasmListing, WordsBeforeTheSymbolTableAndSymbolsInIt)
     const Listing read = ParseListing(listing);
     EXPECT_EQ(read.words, (std::map<std::uint32_t, std::uint16_t>{{0, 0x3029}, {1, 0x2801}, {5, 0x3002}}));
     EXPECT_EQ(read.symbols, (std::map<std::string, std::uint32_t>{{"end_gate", 0x59}, {"T1", 0x29}}));
+}
+
+// The source lines with their numbers (a macro's lines with the number of the
+// line that called it), and the labels: symbols that stand at an address in
+// the first column, not constants or registers.
+TEST(GpasmListing, SourceLinesAndLabels)
+{
+    const std::string listing
+        = "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "  00000029            00001 T1 equ .41\n"
+          "0000   0186           00016         clrf    PORTB           ; set-up\n"
+          "0001                  00017 start_gate:\n"
+          "                      00018         led_nest 60, T1\n"
+          "0001   303C               M         movlw   60\n"
+          "0002                      M turn:   decfsz  cnt1,f\n"
+          "0003   0BA2               M loop:   decfsz  cnt1,f\n"
+          "0004                  00019 end_gate\n"
+          "SYMBOL TABLE\n"
+          "T1                                00000029\n"
+          "start_gate                        00000001\n"
+          "loop                              00000003\n"
+          "end_gate                          00000004\n"
+          "PORTB                             00000006\n";
+    const Listing read = ParseListing(listing);
+    EXPECT_EQ(read.labels, (std::set<std::string>{"end_gate", "loop", "start_gate"}));
+    ASSERT_EQ(read.lines.size(), 8U);
+    EXPECT_EQ(read.lines[4].sourceLine, 18U);
+    EXPECT_TRUE(read.lines[4].inMacro);
+    EXPECT_EQ(read.lines[4].text, "        movlw   60");
+    EXPECT_EQ(read.Where(0), "0x0000 (line 16: clrf PORTB)");
+    EXPECT_EQ(read.Where(3), "0x0003 (line 18, in a macro: loop: decfsz cnt1,f)");
+    EXPECT_EQ(read.Where(0x22), "0x0022");
+}
+
+// A dw, da, dt or fill line holds up to three words, and the lines below it
+// the rest, also past a page's heading; each word is the source line's. The
+// memory usage map, over pages that gpasm heads "SYMBOL TABLE", and the
+// error count come from the listing's last lines.
+TEST(GpasmListing, DataWordsTheMapAndTheErrors)
+{
+    const std::string listing
+        = "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "0003   0001 0002 0003 00004         dw 1,2,3,4,5,6,7,8\n"
+          "       0004 0005 0006 \n"
+          "\fgpasm-1.4.0 #1107 (Jan  1 2021)         t.asm   1-4-2027  13:03:59          PAGE  2\n"
+          "\n"
+          "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+          "  VALUE\n"
+          "       0007 0008      \n"
+          "000B   3401 3402      00005         dt 1,2\n"
+          "2100   01 00 02 00 03 00006         de 1,2,3\n"
+          "       00             \n"
+          "                      00007 ; no word\n"
+          "       0009           \n"
+          "SYMBOL TABLE\n"
+          "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\n"
+          "\n"
+          "0000 : ---XXXXXXXXXX--- ---------------- ---------------- ----------------\n"
+          "\fgpasm-1.4.0 #1107 (Jan  1 2021)         t.asm   1-4-2027  13:03:59          PAGE  3\n"
+          "\n"
+          "\n"
+          "SYMBOL TABLE\n" // gpasm's heading of the map's next page
+          "  LABEL                             VALUE \n"
+          "\n"
+          "2100 : XXX------------- ---------------- ---------------- ----------------\n"
+          "Errors   :     0\n"
+          "Warnings :     0 reported,     0 suppressed\n";
+    const Listing read = ParseListing(listing);
+    EXPECT_EQ(read.words,
+        (std::map<std::uint32_t, std::uint16_t>{
+            {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 0x3401}, {12, 0x3402}}));
+    EXPECT_EQ(read.Where(9), "0x0009 (line 4: dw 1,2,3,4,5,6,7,8)");
+    EXPECT_EQ(read.Where(12), "0x000C (line 5: dt 1,2)");
+    EXPECT_TRUE(read.hasHeading);
+    EXPECT_TRUE(read.hasSymbolTable);
+    ASSERT_TRUE(read.usedAddresses);
+    EXPECT_EQ(*read.usedAddresses, (std::set<std::uint32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x2100, 0x2101, 0x2102}));
+    EXPECT_EQ(read.errors, 0U);
+
+    // Without those parts, none of them is made up.
+    const Listing bare = ParseListing("0000   0186           00016         clrf    PORTB\n");
+    EXPECT_FALSE(bare.hasHeading || bare.hasSymbolTable || bare.usedAddresses || bare.errors);
+    EXPECT_EQ(ParseListing("Errors   :     2\n").errors, 2U);
 }
 
 // A name of any length is one line's worth of work, not a deep recursion.

@@ -3,7 +3,7 @@
 # apt-get, dpkg and tee replaced by stand-ins that record what they are asked
 # to do): --dist installs what make dist lists and none of make test's
 # browsers, emulators and comparison tools, and adds no architecture;
-# --dist-compare adds diffoscope and mmdebstrap to that, nothing more;
+# --dist-compare adds diffoscope, mmdebstrap and mount to that, nothing more;
 # --test also brings the build set and all it depends on (what
 # scripts/buildinfo packages names) up to the versions apt serves, once the
 # missing packages are in.
@@ -51,7 +51,7 @@ grep -q '^dpkg --add-architecture' "$work/calls" && fail "--dist adds an archite
 
 installed --dist-compare >"$work/compare"
 added=$(comm -13 "$work/dist" "$work/compare" | tr '\n' ' ')
-[ "$added" = "diffoscope-minimal mmdebstrap " ] || fail "--dist-compare adds '$added' to --dist, not diffoscope-minimal and mmdebstrap"
+[ "$added" = "diffoscope-minimal mmdebstrap mount " ] || fail "--dist-compare adds '$added' to --dist, not diffoscope-minimal, mmdebstrap and mount"
 
 installed --test >"$work/test"
 grep -qx 'libc6:arm64' "$work/test" || fail "--test does not install the arm64 libraries"
@@ -59,4 +59,4 @@ tail -n 1 "$work/calls" | grep -qx 'apt-get install -y -qq --only-upgrade --no-i
     { cat "$work/calls" >&2; fail "--test does not end by upgrading the build set"; }
 installed --dist-compare >/dev/null
 grep -q -- --only-upgrade "$work/calls" && fail "--dist-compare upgrades what is installed"
-echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal and mmdebstrap, --test upgrades the build set"
+echo "install-deps-sets: --dist installs make dist's packages alone, --dist-compare adds diffoscope-minimal, mmdebstrap and mount, --test upgrades the build set"
