@@ -17,6 +17,9 @@ namespace {
 constexpr int kLastT1 = LastLoopFormulaT1;
 constexpr int kMaxZ = 8;
 constexpr std::int64_t kWindow = std::int64_t{1} << 22;
+// A window narrower than its period has a column for each count: an
+// innermost loop of more cycles a turn than this takes windows of this many.
+constexpr std::int64_t kMostColumns = std::int64_t{1} << 19;
 constexpr std::int64_t kBucket = LoopLimit; // the shortest uncut run: 255 turns of T3 (LED) or T4 (LCD)
 constexpr std::int64_t kLargestTarget = std::numeric_limits<std::uint32_t>::max();
 
@@ -25,47 +28,57 @@ struct Run {
     std::int64_t Last;
 };
 
-// The counts met in one window, column by column: count = Period*k + column
-// for k in the column's runs. An innermost loop of at most 9 cycles a turn
-// makes each block of counts one run (Period 1, one column); one of P > 9
-// cycles leaves holes, so each block is 9 columns of period P, each one run.
+// The counts met in one window from lo to hi, column by column: count =
+// lo + Period*k + column for k in the column's runs, k from 0. An innermost
+// loop of at most 9 cycles a turn makes each block of counts one run (Period
+// 1, one column); one of P > 9 cycles leaves holes, so each block is 9
+// columns of period P, each one run. A window narrower than P has a column
+// for each of its counts only.
 //
 // Every block's run is at least kBucket long unless the window or the least
 // target of its T1 cuts it. Runs of that length that start in one bucket of
 // kBucket values of k leave no k between them uncovered (nor do runs that
 // reach the window's end), so a bucket keeps only its least start and most
-// end, and no sort is needed but for the few cut runs.
+// end; runs from the window's start are one run, and no sort is needed but
+// for the few runs cut otherwise.
 class WindowCounts {
 public:
     WindowCounts(std::int64_t period, std::int64_t lo, std::int64_t hi)
         : period_(period)
+        , lo_(lo)
         , hi_(hi)
-        , columns_(static_cast<std::size_t>(period))
+        , columns_(static_cast<std::size_t>(std::min(period, hi - lo + 1)))
     {
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             Column& c = columns_[column];
-            c.First = CeilDiv(lo - static_cast<std::int64_t>(column), period);
-            c.Last = FloorDiv(hi - static_cast<std::int64_t>(column), period);
-            const std::int64_t buckets = c.Last >= c.First ? (c.Last - c.First) / kBucket + 1 : 0;
-            c.Buckets.assign(static_cast<std::size_t>(buckets), Run{std::numeric_limits<std::int64_t>::max(), -1});
+            c.Last = (hi - lo - static_cast<std::int64_t>(column)) / period;
+            c.Buckets.assign(
+                static_cast<std::size_t>(c.Last / kBucket + 1), Run{std::numeric_limits<std::int64_t>::max(), -1});
         }
     }
 
     std::int64_t Period() const { return period_; }
+    std::int64_t Lo() const { return lo_; }
 
-    // Counts Period*k + column, k from first to last, inside the window.
+    // Counts lo + Period*k + column, k from first to last, inside the window.
     void Add(std::int64_t column, std::int64_t first, std::int64_t last)
     {
+        if (column >= static_cast<std::int64_t>(columns_.size()))
+            return; // a column of no count in the window
         Column& c = columns_[static_cast<std::size_t>(column)];
-        first = std::max(first, c.First);
+        first = std::max<std::int64_t>(first, 0);
         last = std::min(last, c.Last);
         if (first > last)
             return;
+        if (first == 0) {
+            c.Start = std::max(c.Start, last);
+            return;
+        }
         if (last - first + 1 < kBucket && last != c.Last) {
             c.Cut.push_back({first, last});
             return;
         }
-        Run& bucket = c.Buckets[static_cast<std::size_t>((first - c.First) / kBucket)];
+        Run& bucket = c.Buckets[static_cast<std::size_t>(first / kBucket)];
         bucket.First = std::min(bucket.First, first);
         bucket.Last = std::max(bucket.Last, last);
     }
@@ -75,6 +88,8 @@ public:
     {
         for (Column& c : columns_) {
             std::vector<Run> runs;
+            if (c.Start >= 0)
+                runs.push_back({0, c.Start});
             for (const Run& bucket : c.Buckets)
                 if (bucket.Last >= 0)
                     runs.push_back(bucket);
@@ -100,7 +115,7 @@ public:
         ForEachColumn(from, [&](std::int64_t column, std::int64_t k, const std::vector<Run>& runs) {
             const auto run = std::find_if(runs.begin(), runs.end(), [k](const Run& r) { return r.Last >= k; });
             if (run != runs.end())
-                Keep(least, period_ * std::max(k, run->First) + column);
+                Keep(least, lo_ + period_ * std::max(k, run->First) + column);
         });
         return least;
     }
@@ -117,7 +132,7 @@ public:
                     break;
                 k = run.Last + 1;
             }
-            const std::int64_t count = period_ * k + column;
+            const std::int64_t count = lo_ + period_ * k + column;
             if (count <= hi_)
                 Keep(least, count);
         });
@@ -131,7 +146,7 @@ public:
         for (std::size_t column = 0; column < columns_.size(); ++column)
             if (!columns_[column].Runs.empty()) {
                 const std::int64_t count
-                    = period_ * columns_[column].Runs.back().Last + static_cast<std::int64_t>(column);
+                    = lo_ + period_ * columns_[column].Runs.back().Last + static_cast<std::int64_t>(column);
                 most = most ? std::max(*most, count) : count;
             }
         return most;
@@ -147,21 +162,22 @@ private:
     {
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             const auto c = static_cast<std::int64_t>(column);
-            visit(c, CeilDiv(from - c, period_), columns_[column].Runs);
+            visit(c, CeilDiv(from - lo_ - c, period_), columns_[column].Runs);
         }
     }
 
     static bool ByFirst(const Run& a, const Run& b) { return a.First < b.First; }
 
     struct Column {
-        std::int64_t First = 0; // the window's k
-        std::int64_t Last = 0;
+        std::int64_t Last = 0; // the window's last k
+        std::int64_t Start = -1; // the most k of the runs from k = 0
         std::vector<Run> Buckets;
         std::vector<Run> Cut;
         std::vector<Run> Runs; // after Merge
     };
 
     std::int64_t period_;
+    std::int64_t lo_;
     std::int64_t hi_;
     std::vector<Column> columns_;
 };
@@ -187,6 +203,11 @@ public:
     // The largest target that does not overflow the coarse phase.
     std::int64_t Top() const { return top_; }
 
+    std::int64_t Period() const { return turn_ <= kMaxZ + 1 ? 1 : turn_; }
+
+    // How many counts a window spans.
+    std::int64_t Window() const { return Period() <= kMostColumns ? kWindow : kMostColumns; }
+
     // No count met lies below this.
     std::int64_t LeastBound() const
     {
@@ -199,7 +220,7 @@ public:
     // Every count met from lo to hi.
     WindowCounts Collect(std::int64_t lo, std::int64_t hi) const
     {
-        WindowCounts counts(turn_ <= kMaxZ + 1 ? 1 : turn_, lo, hi);
+        WindowCounts counts(Period(), lo, hi);
         for (int t1 = 1; t1 <= kLastT1; ++t1) {
             // Counts of this T1 only from the least target that reaches it.
             const std::int64_t first = std::max(lo, Least(t1));
@@ -224,12 +245,12 @@ private:
     void AddBlock(std::int64_t base, std::int64_t lo, std::int64_t hi, WindowCounts& counts) const
     {
         if (counts.Period() == 1) {
-            counts.Add(0, std::max(lo, base + turn_), std::min(hi, base + MostTail()));
+            counts.Add(0, std::max(lo, base + turn_) - counts.Lo(), std::min(hi, base + MostTail()) - counts.Lo());
             return;
         }
-        // base + turn*T + Z = turn*(q + T + wrap) + column, column = (r + Z) mod turn.
-        const std::int64_t r = base % turn_;
-        const std::int64_t q = base / turn_;
+        // base + turn*T + Z = lo + turn*(q + T + wrap) + column, column = (r + Z) mod turn.
+        const std::int64_t q = FloorDiv(base - counts.Lo(), turn_);
+        const std::int64_t r = base - counts.Lo() - q * turn_;
         for (std::int64_t z = 0; z <= kMaxZ; ++z) {
             const std::int64_t wrap = r + z >= turn_ ? 1 : 0;
             counts.Add(r + z - wrap * turn_, q + 1 + wrap, q + LoopLimit + wrap);
@@ -275,7 +296,7 @@ private:
 std::int64_t LargestMet(const FormulaCounts& counts, std::int64_t least, std::int64_t most)
 {
     std::int64_t size = 4096;
-    for (std::int64_t hi = most; hi >= least; hi -= size, size = std::min(2 * size, kWindow))
+    for (std::int64_t hi = most; hi >= least; hi -= size, size = std::min(2 * size, counts.Window()))
         if (const auto met = counts.Collect(std::max(least, hi - size + 1), hi).LastMet())
             return *met;
     return least;
@@ -297,8 +318,8 @@ ReachableCycles SweepReachable(const LoopFormula& f)
         counts.Top(), static_cast<std::int64_t>(LargestLoopFormulaCount(f).value_or(kLargestTarget)));
     std::optional<std::int64_t> min;
     std::optional<std::int64_t> gap;
-    for (std::int64_t lo = counts.LeastBound(); lo <= most && !gap; lo += kWindow) {
-        const WindowCounts window = counts.Collect(lo, std::min(most, lo + kWindow - 1));
+    for (std::int64_t lo = counts.LeastBound(); lo <= most && !gap; lo += counts.Window()) {
+        const WindowCounts window = counts.Collect(lo, std::min(most, lo + counts.Window() - 1));
         if (!min)
             min = window.FirstMet(lo);
         if (min)

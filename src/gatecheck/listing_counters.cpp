@@ -58,8 +58,10 @@ std::string_view IncludedName(std::string_view text)
     if (text.starts_with('#'))
         text.remove_prefix(1);
     constexpr std::string_view kInclude = "include";
-    if (text.size() <= kInclude.size() || !EqualIgnoringCase(text.substr(0, kInclude.size()), kInclude)
-        || !IsBlank(text[kInclude.size()]))
+    if (text.size() <= kInclude.size() || !EqualIgnoringCase(text.substr(0, kInclude.size()), kInclude))
+        return {};
+    const char after = text[kInclude.size()];
+    if (!IsBlank(after) && after != '"' && after != '<')
         return {};
     text = Trimmed(text.substr(kInclude.size()));
     if (text.size() >= 2

@@ -109,32 +109,36 @@ public:
                 return Fail(MeasureStatus::CheckFailed, problem);
         }
 
+        // Each Z's build proven and fitted side by side; then read in order,
+        // so that the first failure is the one a run in order would meet.
+        std::vector<Analysis> analyses(kLargestZ + 1);
+        const unsigned workers = request_.Workers != 0 ? request_.Workers : UsableCores();
+        RunSideBySide(analyses.size(), workers, [&](std::size_t z) { analyses[z] = Analyse(builds_[z]); });
         MeasureResult result;
         std::vector<CountPolynomial> counts;
         std::vector<int> trials(request_.Gates.size(), 0);
+        const std::string firmware = request_.Firmware.firmware.string() + ": ";
         for (std::size_t z = 0; z <= kLargestZ; ++z) {
-            const Build& build = builds_[z];
-            const CounterWords words = FindCounterWords(build.Made.listing, symbols_, build.Values);
-            if (!words.Failure.empty())
-                return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + words.Failure);
+            const Analysis& analysis = analyses[z];
+            if (!analysis.WordsFailure.empty())
+                return Fail(MeasureStatus::NotOfForm, firmware + analysis.WordsFailure);
             for (std::size_t other = kLargestZ + 1; z == 0 && other < builds_.size(); ++other) {
-                const std::string changed = CheckCounterWords(words.Words, builds_[other].Values, Words(build),
-                    Words(builds_[other]), build.Made.listing, symbols_);
+                const std::string changed = CheckCounterWords(analysis.Words, builds_[other].Values, Words(builds_[z]),
+                    Words(builds_[other]), builds_[z].Made.listing, symbols_);
                 if (!changed.empty())
-                    return Fail(MeasureStatus::NotOfForm, request_.Firmware.firmware.string() + ": " + changed);
+                    return Fail(MeasureStatus::NotOfForm, firmware + changed);
             }
             for (std::size_t pass = 0; pass < request_.Gates.size(); ++pass) {
-                std::optional<CountPolynomial> count = ProveAndFit(build, words.Words, pass, failure);
-                if (!count)
-                    return Fail(z == 0 && status_ == MeasureStatus::CheckFailed ? MeasureStatus::CheckFailed
-                                                                                : MeasureStatus::NotOfForm,
-                        failure + (z == 0 ? "" : " (with Z = " + std::to_string(z) + ")"));
+                if (pass >= analysis.Counts.size())
+                    return Fail(z == 0 && analysis.Status == MeasureStatus::CheckFailed ? MeasureStatus::CheckFailed
+                                                                                        : MeasureStatus::NotOfForm,
+                        analysis.Failure + (z == 0 ? "" : " (with Z = " + std::to_string(z) + ")"));
                 trials[pass] += 1 + static_cast<int>(FitTrials(kind_, false).size());
                 if (z == 0) {
-                    counts.push_back(*count);
+                    counts.push_back(analysis.Counts[pass]);
                     continue;
                 }
-                const std::string zProblem = ZProblem(pass, counts[pass], *count, static_cast<int>(z));
+                const std::string zProblem = ZProblem(pass, counts[pass], analysis.Counts[pass], static_cast<int>(z));
                 if (!zProblem.empty())
                     return Fail(MeasureStatus::NotOfForm, zProblem);
             }
@@ -231,10 +235,36 @@ private:
         return own;
     }
 
+    // What one build shows: its counter words, and for each pass the count
+    // proven and fitted, up to the first failure.
+    struct Analysis {
+        std::string WordsFailure;
+        std::vector<CounterWord> Words;
+        std::vector<CountPolynomial> Counts;
+        std::string Failure; // of the pass after the last of Counts
+        MeasureStatus Status = MeasureStatus::NotOfForm;
+    };
+
+    Analysis Analyse(const Build& build) const
+    {
+        Analysis analysis;
+        CounterWords words = FindCounterWords(build.Made.listing, symbols_, build.Values);
+        analysis.WordsFailure = std::move(words.Failure);
+        analysis.Words = std::move(words.Words);
+        for (std::size_t pass = 0; analysis.WordsFailure.empty() && pass < request_.Gates.size(); ++pass) {
+            std::optional<CountPolynomial> count
+                = ProveAndFit(build, analysis.Words, pass, analysis.Failure, analysis.Status);
+            if (!count)
+                break;
+            analysis.Counts.push_back(*count);
+        }
+        return analysis;
+    }
+
     // The proof in build's program, then the fit from the corners; nullopt
-    // with failure (and status_) when either does not hold.
-    std::optional<CountPolynomial> ProveAndFit(
-        const Build& build, const std::vector<CounterWord>& words, std::size_t pass, std::string& failure)
+    // with failure and status when either does not hold.
+    std::optional<CountPolynomial> ProveAndFit(const Build& build, const std::vector<CounterWord>& words,
+        std::size_t pass, std::string& failure, MeasureStatus& status) const
     {
         const GateLabels& gate = request_.Gates[pass];
         const Listing& listing = build.Made.listing;
@@ -242,7 +272,7 @@ private:
         // seconds, and the proof's slower run then ends where the gate does.
         const SimulatedGate counted = CountGate(*map_, *build.Made.program, listing, gate, request_.CycleBound);
         if (!counted.Cycles) {
-            status_ = MeasureStatus::CheckFailed;
+            status = MeasureStatus::CheckFailed;
             failure = counted.Failure;
             return std::nullopt;
         }
@@ -261,12 +291,12 @@ private:
         proof.CycleBound = counted.End + 1;
         const GateProof proven = ProveGate(proof);
         if (proven.Outcome != ProofOutcome::Proven) {
-            status_
+            status
                 = proven.Outcome == ProofOutcome::CheckFailed ? MeasureStatus::CheckFailed : MeasureStatus::NotOfForm;
             failure = proven.Failure;
             return std::nullopt;
         }
-        status_ = MeasureStatus::NotOfForm;
+        status = MeasureStatus::NotOfForm;
         std::vector<std::uint64_t> cycles;
         for (const TrialCounters& corner : FitTrials(kind_, false)) {
             std::vector<int> values = build.Values;
@@ -333,7 +363,6 @@ private:
     std::vector<std::string> symbols_;
     const pic::ProcessorMap* map_ = nullptr;
     std::vector<Build> builds_;
-    MeasureStatus status_ = MeasureStatus::CheckFailed;
 };
 
 } // namespace

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
-// The rules below are the PIC16F62X (DS40300), PIC16F84A (DS35007) and
-// PIC16F87X (DS30292) data sheets', sections "Instruction Set Summary",
-// "Program Memory Organization" (PCL and PCLATH, the stack), "STATUS
-// Register", "INDF and FSR Registers", "TIMER0 Module" and "I/O Ports". What
-// the data sheets leave open (the pins with nothing connected, the power-on
-// contents of RAM and W) is taken as gpsim 0.31 has it.
+// The rules below are the PIC16F62X (DS40300), PIC16F627A/628A/648A
+// (DS40044), PIC16F84A (DS35007), PIC16F87X (DS30292) and PIC16F87XA
+// (DS39582) data sheets', sections "Instruction Set Summary", "Program
+// Memory Organization" (PCL and PCLATH, the stack), "STATUS Register", "INDF
+// and FSR Registers", "TIMER0 Module", "I/O Ports", the A/D converter's
+// ADCON1, the comparators' modes and the configuration word's oscillator
+// selection. What the data sheets leave open (the pins with nothing
+// connected, the power-on contents of RAM and W) is taken as gpsim 0.31 has
+// it.
 
 namespace gatecalc::pic {
 
@@ -49,6 +52,26 @@ constexpr std::uint8_t Zero(unsigned result)
 // is RA5 and AN5-AN7 are RE0-RE2.
 constexpr std::array<std::uint8_t, 16> kAnalogChannels{
     0xFF, 0xFF, 0x1F, 0x1F, 0x0B, 0x0B, 0x00, 0x00, 0xFF, 0x3F, 0x3F, 0x3F, 0x1F, 0x0F, 0x01, 0x0D};
+
+// CMCON's CM2:CM0 of "Comparators Reset" (0, the 16F62x's power-on mode):
+// RA3:0 are the comparators' analog inputs (PIC16F62X and PIC16F627A/628A/648A
+// data sheets, PORTA and "Comparator Modes"; PIC16F87XA, "Comparator
+// Module"). Mode 7 leaves them digital; every other mode stops the run.
+constexpr std::uint8_t kComparatorsReset = 0;
+constexpr std::uint8_t kComparatorInputs = 0x0F;
+
+// The configuration word's FOSC2:FOSC0 (bits 4, 1, 0) of the 16F62x and
+// 16F648A -> the PORTA pins the oscillator takes: RA7 is OSC1/CLKIN, RA6
+// OSC2/CLKOUT. LP, XT and HS (0-2) have the crystal on both; EC (3) and the
+// RC oscillator without CLKOUT (6) leave RA6 a port pin; INTOSC leaves both
+// (4) or, with CLKOUT on RA6, RA7 (5); RC with CLKOUT (7) takes both. Such a
+// pin is no port pin and reads 0.
+constexpr std::array<std::uint8_t, 8> kOscillatorPins{0xC0, 0xC0, 0xC0, 0x80, 0x00, 0x40, 0x80, 0xC0};
+
+std::uint8_t OscillatorPins(std::uint16_t config)
+{
+    return kOscillatorPins[(config & 0x03U) | (config >> 2 & 0x04U)];
+}
 
 struct NamedStop {
     std::string_view sfr;
@@ -157,10 +180,10 @@ Core::Core(const ProcessorMap& map, const Program& program)
                 kinds_[static_cast<std::size_t>(cell)] = CellKind::StopOnBits;
                 stopBits_.push_back({cell, stop.mask, stop.what});
             }
-        const std::array<std::pair<std::string_view, int*>, 10> namedCells{
+        const std::array<std::pair<std::string_view, int*>, 11> namedCells{
             {{"STATUS", &statusCell_}, {"FSR", &fsrCell_}, {"PCLATH", &pclathCell_}, {"PCL", &pclCell_},
                 {"INTCON", &intconCell_}, {"OPTION_REG", &optionCell_}, {"TMR0", &tmr0Cell_}, {"EEADR", &eeadrCell_},
-                {"EEDATA", &eedataCell_}, {"ADCON1", &adcon1Cell_}}};
+                {"EEDATA", &eedataCell_}, {"ADCON1", &adcon1Cell_}, {"CMCON", &cmconCell_}}};
         for (const auto& [name, member] : namedCells)
             if (sfr.name == name)
                 *member = cell;
@@ -182,6 +205,8 @@ Core::Core(const ProcessorMap& map, const Program& program)
         port.latchCell = cellOf_[sfr.address];
         port.implemented = sfr.implemented;
         port.letter = sfr.name.back();
+        if (port.letter == 'A') // RA7:6 are on the 16F62x and 16F648A alone
+            port.oscillator = static_cast<std::uint8_t>(OscillatorPins(config_) & port.implemented);
         for (const SfrInfo& tris : map.sfrs)
             if (tris.kind == SfrKind::Tris && tris.name.substr(4) == sfr.name.substr(4))
                 port.trisCell = cellOf_[tris.address];
@@ -277,7 +302,7 @@ std::uint8_t Core::ReadSpecial(int cell) const
         return static_cast<std::uint8_t>(pc_ + 1 == programWords_ ? 0 : pc_ + 1);
     case CellKind::Port: {
         const PortState& port = ports_[static_cast<std::size_t>(portOf_[static_cast<std::size_t>(cell)])];
-        return static_cast<std::uint8_t>(port.pins & port.implemented & ~port.analog);
+        return static_cast<std::uint8_t>(port.pins & port.readable);
     }
     default:
         return CellAt(cell);
@@ -391,12 +416,13 @@ bool Core::WriteSpecial(int cell, std::uint8_t value, bool setsFlags)
         stored = value;
         return true;
     case CellKind::Cmcon: {
-        // Off (7) and reset (0, the power-on mode) read the pins as digital
-        // pins, as gpsim does; the outputs C1OUT and C2OUT are read only.
+        // Reset (0) makes RA3:0 analog inputs, off (7) digital pins; the
+        // outputs C1OUT and C2OUT are read only.
         const unsigned mode = value & 0x07;
-        if (mode != 0 && mode != 7)
+        if (mode != kComparatorsReset && mode != 7)
             return Fail("the comparators (CMCON mode " + std::to_string(mode) + ")");
         stored = static_cast<std::uint8_t>((old & 0xC0) | (value & 0x3F));
+        UpdateAnalogPins();
         return true;
     }
     case CellKind::Adcon1:
@@ -416,11 +442,14 @@ bool Core::WriteSpecial(int cell, std::uint8_t value, bool setsFlags)
 void Core::UpdateAnalogPins()
 {
     const std::uint8_t channels = adcon1Cell_ >= 0 ? kAnalogChannels[CellAt(adcon1Cell_) & 0x0F] : 0;
+    const bool comparatorsReset = cmconCell_ >= 0 && (CellAt(cmconCell_) & 0x07) == kComparatorsReset;
     for (PortState& port : ports_) {
         if (port.letter == 'A')
-            port.analog = static_cast<std::uint8_t>((channels & 0x0F) | (channels & 0x10) << 1);
+            port.analog = static_cast<std::uint8_t>(
+                (channels & 0x0F) | (channels & 0x10) << 1 | (comparatorsReset ? kComparatorInputs : 0));
         else if (port.letter == 'E')
             port.analog = static_cast<std::uint8_t>(channels >> 5);
+        port.readable = static_cast<std::uint8_t>(port.implemented & ~port.analog & ~port.oscillator);
     }
 }
 

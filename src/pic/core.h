@@ -122,7 +122,10 @@ private:
         int trisCell = -1;
         std::uint8_t pins = 0;
         std::uint8_t implemented = 0;
-        std::uint8_t analog = 0; // read as 0
+        std::uint8_t oscillator = 0; // RA7:6 where the configuration word gives them to the oscillator
+        std::uint8_t analog = 0; // analog inputs as ADCON1 and CMCON have them now
+        std::uint8_t readable = 0; // implemented, neither oscillator nor analog: the pins a read sees; the rest
+                                   // read 0
         char letter = 0; // RA4 is T0CKI; RB0 is INT, RB7:4 interrupt on change, PORTB has the pull-ups;
                          // RE2:0 and RA5, RA3:0 may be analog inputs
     };
@@ -176,6 +179,7 @@ private:
     int eeadrCell_ = -1;
     int eedataCell_ = -1;
     int adcon1Cell_ = -1;
+    int cmconCell_ = -1;
     std::array<std::uint16_t, 8> stack_{};
     int stackTop_ = 0; // the slot the next call writes
     int stackDepth_ = 0;

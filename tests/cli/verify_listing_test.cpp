@@ -62,11 +62,16 @@ TEST_F(VerifyListing, ExactGateAndTheRunsCounters)
               "the listing's counters are this run's: T1=41 T2=182 T3=29 Z=1\n"));
     EXPECT_EQ(Files(), WithWritten("counter.lst"));
 
-    // The letter case of .lst does not matter; -C moves only the include files.
+    // The letter case of .lst does not matter, nor CR LF line ends (as
+    // MPASM writes them on Windows); -C moves only the include files.
     fs::create_directory(directory_ / "out");
-    fs::rename(directory_ / "counter.lst", directory_ / "COUNTER.LST");
+    std::string crLf;
+    for (const char c : FileText("counter.lst"))
+        crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(directory_ / "FW.LST", std::ios::binary) << crLf;
+    fs::remove(directory_ / "counter.lst");
     const ProcessResult moved
-        = Run({"-C", "out", "--xtal", "4", "--verify", "COUNTER.LST", "--gate", "start_gate:end_gate"});
+        = Run({"-C", "out", "--xtal", "4", "--verify", "FW.LST", "--gate", "start_gate:end_gate"});
     EXPECT_EQ(moved.ExitStatus, 0) << moved.Stderr;
     EXPECT_TRUE(fs::exists(directory_ / "out" / "t1234led.inc"));
 }

@@ -73,30 +73,43 @@ void ExpectMet(const LoopFormula& f, std::int64_t first, std::int64_t last, bool
         ASSERT_EQ(Met(static_cast<TargetCount>(target), f), expected) << LoopFormulaArgument(f) << " " << target;
 }
 
-// LCD formulas: the counts around the least, the gap and the largest, and
-// every count between where there are few enough.
+// The counts within `around` of the least, the gap and the largest are met
+// or not as the figures say, and every count between where there are few
+// enough.
+void ExpectEdges(const char* text, std::int64_t around)
+{
+    const LoopFormula f = ReadFormula(text);
+    const ReachableCycles figures = LoopFormulaReachable(f);
+    const std::int64_t min = figures.Min;
+    const std::int64_t metUpTo = figures.Gap ? *figures.Gap - 1 : figures.Max;
+    ExpectMet(f, min - around, min - 1, false);
+    if (metUpTo - min <= 3 * around) {
+        ExpectMet(f, min, metUpTo, true);
+    } else {
+        ExpectMet(f, min, min + around, true);
+        ExpectMet(f, metUpTo - around, metUpTo, true);
+    }
+    if (figures.Gap) {
+        EXPECT_FALSE(Met(*figures.Gap, f)) << text;
+    }
+    EXPECT_TRUE(Met(figures.Max, f)) << text;
+    ExpectMet(f, std::int64_t{figures.Max} + 1, std::int64_t{figures.Max} + around, false);
+}
+
+// LCD formulas: the counts around the least, the gap and the largest.
 TEST(SweepReachable, LcdFormulasMatchTheSearchAtTheirEdges)
 {
-    constexpr std::int64_t kAround = 20000;
     for (const char* text : {"lcd:4,4,5/9,10", "lcd:4,4,5/10,9", "lcd:0,0,0/1,1", "lcd:6,3,11/2,4",
-             "lcd:300,1000,50000/9,9", "lcd:10,20,30/4,12"}) {
-        const LoopFormula f = ReadFormula(text);
-        const ReachableCycles figures = LoopFormulaReachable(f);
-        const std::int64_t min = figures.Min;
-        const std::int64_t metUpTo = figures.Gap ? *figures.Gap - 1 : figures.Max;
-        ExpectMet(f, min - kAround, min - 1, false);
-        if (metUpTo - min <= 3 * kAround) {
-            ExpectMet(f, min, metUpTo, true);
-        } else {
-            ExpectMet(f, min, min + kAround, true);
-            ExpectMet(f, metUpTo - kAround, metUpTo, true);
-        }
-        if (figures.Gap) {
-            EXPECT_FALSE(Met(*figures.Gap, f)) << text;
-        }
-        EXPECT_TRUE(Met(figures.Max, f)) << text;
-        ExpectMet(f, std::int64_t{figures.Max} + 1, std::int64_t{figures.Max} + kAround, false);
-    }
+             "lcd:300,1000,50000/9,9", "lcd:10,20,30/4,12"})
+        ExpectEdges(text, 20000);
+}
+
+// An innermost loop of millions of cycles a turn: windows narrower than its
+// turn, each count a column of its own.
+TEST(SweepReachable, InnermostLoopsOfMillionsOfCyclesATurn)
+{
+    for (const char* text : {"led:1,1,0,0,0/1,1,16000000", "led:60,7,36,6,12/3,3,600000", "lcd:4,4,5/9,16000000"})
+        ExpectEdges(text, 300);
 }
 
 } // namespace

@@ -303,7 +303,44 @@ INSTANTIATE_TEST_SUITE_P(Adversaries, Refused,
             {}, kGate,
             {"the loop of T3 counted at 0x",
                 ": decfsz cnt3,f) does not repeat whole turns: the register at 0x020 is not the same at the start of "
-                "each turn"}}),
+                "each turn"}},
+        // The loop of (T1 >> 4) + 1 turns the later rows hide in other ways.
+        Adversary{"MnemonicInTheFirstColumn", "all_led.asm", 0,
+            {{"start_gate:\n",
+                "start_gate:\nmovlw   (T1 >> 4) + 1\n        movwf   cnt4\n        decfsz  cnt4,f\n"
+                "        goto    $-1\n"}},
+            {}, kGate, {"T1 is loaded through an expression that cannot be followed at line 18: movlw (T1 >> 4) + 1"}},
+        Adversary{"CounterDefinedAgain", "all_led.asm", 0,
+            {{"        org     0\n", "T3_READ equ     T3\n#define T3      (T3_READ & 0x0F)\n        org     0\n"}}, {},
+            kGate, {"T3 is defined again at line ", "#define T3 (T3_READ & 0x0F), besides its include file's equ"}},
+        Adversary{"EscapedQuoteInAConstant", "all_led.asm", 0,
+            {{"start_gate:\n",
+                "start_gate:\n        movlw   '\\'' - 0x27 + (T1 >> 4) + 1\n        movwf   cnt4\n"
+                "        decfsz  cnt4,f\n        goto    $-1\n"}},
+            {}, kGate, {"T1 is loaded through an expression that cannot be followed at line 18"}},
+        Adversary{"WholeInstructionDefined", "all_led.asm", 0,
+            {{"start_gate:\n",
+                "#define LOAD_EXTRA movlw (T1 >> 4) + 1\nstart_gate:\n        LOAD_EXTRA\n"
+                "        movwf   cnt4\n        decfsz  cnt4,f\n        goto    $-1\n"}},
+            {}, kGate,
+            {"(line 19: LOAD_EXTRA) changes with the counters (T1, T2, T3) in a way the listing does not show"}},
+        Adversary{"NameMadeFromT1", "all_led.asm", 0,
+            {{"start_gate:\n",
+                "SMALL#v(T1 >> 4) equ 1\nstart_gate:\n        ifdef   SMALL0\n        goto    $+1\n"
+                "        endif\n"}},
+            {}, kGate, {"changes with the counters (T1, T2, T3) in a way the listing does not show"}},
+        Adversary{"LineWiderThanTheListing", "all_led.asm", 0,
+            {{"start_gate:\n",
+                "start_gate:\n        movlw   0 +" + std::string(300, ' ') + std::string(kExtraFromT1)
+                    + "\n        movwf   cnt4\n        decfsz  cnt4,f\n        goto    $-1\n"}},
+            {}, kGate, {"changes with the counters (T1, T2, T3) in a way the listing does not show"}},
+        Adversary{"T1WrittenToAdcon1", "all_led.asm", 0,
+            {{"p=16f628a", "p=16f877a"}, {"p16f628a.inc", "p16f877a.inc"},
+                {"_LVP_OFF & _BOREN_OFF & _MCLRE_ON", "_LVP_OFF & _BOREN_OFF"},
+                {"start_gate:\n",
+                    "start_gate:\n        bsf     STATUS,RP0\n        movlw   T1\n        movwf   ADCON1\n"
+                    "        bcf     STATUS,RP0\n        btfsc   PORTA,0\n        goto    $+1\n"}},
+            {}, kGate, {"T1 is written to ADCON1 at 0x", "whose effect on the gate the proof does not follow"}}),
     CaseName());
 
 // T2 + 1 loaded holds for every T2: at 255 the register starts at 0 and

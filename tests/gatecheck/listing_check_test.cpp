@@ -158,7 +158,9 @@ TEST(ListingCounters, ZFromTheNopsOfTheIncludedFile)
         {"None", Edited(kListing, nops, ""), 0},
         {"AngleBracketsFolderAndCase",
             Edited(kListing, "#include \"z4led.inc\"", "include <inc\\Z4LED.INC>  ; the nops"), 1},
+        {"NoBlankBeforeTheName", Edited(kListing, "#include \"z4led.inc\"", "#INCLUDE\"z4led.inc\""), 1},
         {"NotIncluded", Edited(kListing, "#include \"z4led.inc\"", "#include \"nops.inc\""), std::nullopt},
+        {"AnotherDirective", Edited(kListing, "#include \"z4led.inc\"", "#includes \"z4led.inc\""), std::nullopt},
         // Included at line 2, the file's third nop is numbered as the next
         // line of the including file: a nop, so the included file's.
         {"IncludedNearTheTop",
@@ -207,8 +209,9 @@ TEST(ListingCounters, EachProjectsSymbolsOrWhichAreMissing)
         EXPECT_TRUE(ReadListingCounters(ParseListing(kListing), c.row, c.passes, failure).empty()) << c.name;
         EXPECT_EQ(failure, c.failure) << c.name;
     }
-    const std::string vhfUhf = Edited(Edited(Edited(kListing, "\nT1 ", "\nXT1"), "\nT2 ", "\nXT2"), "\nT3 ", "\nXT3")
-        + "SYMBOL TABLE\nAT1 00000047\nAT2 00000080\nAT3 00000009\n";
+    const std::string vhfUhf
+        = Edited(Edited(Edited(Edited(kListing, "\nT1 ", "\nXT1"), "\nT2 ", "\nXT2"), "\nT3 ", "\nXT3"), "\nend_gate ",
+            "\nAT1 00000047\nAT2 00000080\nAT3 00000009\nend_gate ");
     failure.clear();
     const std::vector<ListingCounters> both = ReadListingCounters(ParseListing(vhfUhf), 1, 2, failure);
     EXPECT_EQ(failure, "");

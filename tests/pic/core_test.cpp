@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -480,6 +481,93 @@ TEST(Ports, AnalogPinsOfThe16f877ReadZeroUntilAdcon1MakesThemDigital)
     RunToAddress(core, 10);
     EXPECT_EQ(core.W(), 0x07);
 }
+
+// What a port's read sees of pins driven high: every pin an output (TRISA
+// and TRISE 0), the setup words in bank 1, then the latches written 0xFF.
+// A pin that is an analog input or the oscillator's reads 0.
+struct PinReadCase {
+    const char* name;
+    const char* processor;
+    std::uint16_t config;
+    std::vector<std::uint16_t> setup; // in bank 1, after TRISA and TRISE are cleared
+    std::uint16_t port; // read at the end
+    std::uint8_t read;
+};
+
+void PrintTo(const PinReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PinReadTest : public testing::TestWithParam<PinReadCase> { };
+
+TEST_P(PinReadTest, AnalogAndOscillatorPinsReadZero)
+{
+    const PinReadCase& c = GetParam();
+    std::vector<std::uint16_t> program{bsf(kStatus, kRp0), clrf(kTrisA), clrf(0x89)};
+    program.insert(program.end(), c.setup.begin(), c.setup.end());
+    for (const std::uint16_t word : {bcf(kStatus, kRp0), movlw(0xFF), movwf(kPortA), movwf(0x09), nop()})
+        program.push_back(word);
+    Core core = MakeCore(program, c.processor, c.config);
+    RunToAddress(core, static_cast<std::uint16_t>(program.size() - 1));
+    EXPECT_EQ(core.Peek(c.port), c.read);
+}
+
+// 16F62x and 16F648A configuration words with the watchdog off (WDTE clear)
+// for each FOSC2:FOSC0; MCLRE (bit 5) set, which leaves RA5 a pin that reads.
+constexpr std::uint16_t Fosc(unsigned fosc)
+{
+    return static_cast<std::uint16_t>(0x3F68 | (fosc & 3) | (fosc & 4) << 2);
+}
+
+// Writes of CMCON (the 16F62x's at 0x1F in bank 0, the 16F87XA's at 0x9C)
+// and ADCON1 (0x9F) in the setup's bank 1.
+std::vector<std::uint16_t> Cmcon(std::uint16_t mode)
+{
+    return {bcf(kStatus, kRp0), movlw(mode), movwf(0x1F), bsf(kStatus, kRp0)};
+}
+std::vector<std::uint16_t> CmconA(std::uint16_t mode)
+{
+    return {movlw(mode), movwf(0x9C)};
+}
+std::vector<std::uint16_t> Adcon1(std::uint16_t pcfg)
+{
+    return {movlw(pcfg), movwf(0x9F)};
+}
+std::vector<std::uint16_t> Both(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// PIC16F627A/628A/648A (DS40044) and PIC16F62X (DS40300): PORTA<3:0> are
+// the comparators' analog inputs from power-on (CMCON mode 0) until mode 7;
+// FOSC2:FOSC0 give RA7 (OSC1/CLKIN) and RA6 (OSC2/CLKOUT) to the
+// oscillator. PIC16F87X(A) ADCON1 PCFG3:0 (Register 11-2): AN0-AN3 are
+// RA0-RA3, AN4 is RA5, AN5-AN7 are RE0-RE2; the A parts' comparators take
+// RA3:0 in mode 0 as well. The 16F84 has neither.
+INSTANTIATE_TEST_SUITE_P(Ports, PinReadTest,
+    testing::Values(PinReadCase{"f628a_comparators_reset_at_power_on", "16f628a", Fosc(4), {}, kPortA, 0xF0},
+        PinReadCase{"f628a_comparators_off", "16f628a", Fosc(4), Cmcon(7), kPortA, 0xFF},
+        PinReadCase{"f628a_comparators_reset_again", "16f628a", Fosc(4), Both(Cmcon(7), Cmcon(0)), kPortA, 0xF0},
+        PinReadCase{"f628a_lp_crystal", "16f628a", Fosc(0), Cmcon(7), kPortA, 0x3F},
+        PinReadCase{"f628a_xt_crystal", "16f628a", Fosc(1), Cmcon(7), kPortA, 0x3F},
+        PinReadCase{"f628a_hs_crystal", "16f628a", Fosc(2), Cmcon(7), kPortA, 0x3F},
+        PinReadCase{"f628a_ec_clkin_on_ra7", "16f628a", Fosc(3), Cmcon(7), kPortA, 0x7F},
+        PinReadCase{"f628a_intosc_clkout_on_ra6", "16f628a", Fosc(5), Cmcon(7), kPortA, 0xBF},
+        PinReadCase{"f628a_rc_without_clkout", "16f628a", Fosc(6), Cmcon(7), kPortA, 0x7F},
+        PinReadCase{"f628a_rc_with_clkout", "16f628a", Fosc(7), Cmcon(7), kPortA, 0x3F},
+        PinReadCase{"f627_xt_and_comparators_reset", "16f627", Fosc(1), {}, kPortA, 0x30},
+        PinReadCase{"f648a_intosc_io", "16f648a", Fosc(4), Cmcon(7), kPortA, 0xFF},
+        PinReadCase{"f84_all_five_pins", "16f84", 0x3FF9, {}, kPortA, 0x1F},
+        PinReadCase{"f877_pcfg_1100_an4_analog", "16f877", 0x3F79, Adcon1(0x0C), kPortA, 0x10},
+        PinReadCase{"f877_pcfg_1100_porte_digital", "16f877", 0x3F79, Adcon1(0x0C), 0x09, 0x07},
+        PinReadCase{"f877_pcfg_1101_ra5_digital", "16f877", 0x3F79, Adcon1(0x8D), kPortA, 0x30},
+        PinReadCase{"f877_pcfg_1001_an5_analog", "16f877", 0x3F79, Adcon1(0x09), 0x09, 0x06},
+        PinReadCase{"f877_pcfg_1111_ra1_digital", "16f877", 0x3F79, Adcon1(0x0F), kPortA, 0x32},
+        PinReadCase{"f877a_comparators_reset", "16f877a", 0x3F79, Both(Adcon1(0x06), CmconA(0)), kPortA, 0x30},
+        PinReadCase{"f877a_comparators_off_by_default", "16f877a", 0x3F79, Adcon1(0x06), kPortA, 0x3F}),
+    [](const testing::TestParamInfo<PinReadCase>& row) { return std::string(row.param.name); });
 
 // Timer 0 counts RA4/T0CKI's edges: none with nothing connected, the
 // program's own when it drives the pin; the prescaler divides them when PSA

@@ -1,5 +1,6 @@
 #include "gpsim_compare.h"
 
+#include "gpsim_addresses.h"
 #include "hex_text.h"
 #include "instruction.h"
 
@@ -13,26 +14,6 @@ std::string Differ(const std::string& what, std::uint64_t ours, std::uint64_t th
         return what + ": ours " + std::to_string(ours) + ", gpsim " + std::to_string(theirs);
     return what + ": ours " + HexText(static_cast<std::uint32_t>(ours), digits) + ", gpsim "
         + HexText(static_cast<std::uint32_t>(theirs), digits);
-}
-
-const SfrInfo* SfrAt(const ProcessorMap& map, std::uint32_t address)
-{
-    for (const SfrInfo& sfr : map.sfrs) {
-        for (std::uint32_t bank = 0; bank < 4; ++bank) {
-            if ((sfr.mirrors >> bank & 1U) != 0 && sfr.address + 0x80 * bank == address)
-                return &sfr;
-        }
-    }
-    return nullptr;
-}
-
-bool InRam(const ProcessorMap& map, std::uint32_t address)
-{
-    for (const RamBlock& block : map.ram) {
-        if (address >= block.first && address <= block.last)
-            return true;
-    }
-    return false;
 }
 
 // The bits of sfr that gpsim may show otherwise (see the header).
@@ -59,10 +40,11 @@ std::string FirstDifference(const Core& core, const Snapshot& gpsim)
     if (core.Status() != gpsim.status)
         return Differ("STATUS", core.Status(), gpsim.status, 2);
     const ProcessorMap& map = core.Map();
+    const DataAddresses& addresses = AddressesOf(map);
     for (std::uint32_t address = 0; address < gpsim.covered && address < kDataAddresses; ++address) {
-        const SfrInfo* sfr = SfrAt(map, address);
+        const SfrInfo* sfr = addresses.sfr[address];
         const std::string name = HexText(address, 4) + (sfr != nullptr ? " " + std::string(sfr->name) : "");
-        const bool ours = sfr != nullptr || InRam(map, address);
+        const bool ours = sfr != nullptr || addresses.ram[address];
         const std::int16_t theirs = gpsim.files[address];
         if (ours != (theirs >= 0))
             return name + (ours ? ": in the map, not in gpsim" : ": in gpsim, not in the map");

@@ -1,5 +1,6 @@
 #include "gpsim_differential.h"
 
+#include "gpsim_cod.h"
 #include "gpsim_compare.h"
 #include "gpsim_processors.h"
 #include "hex_text.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <vector>
@@ -28,14 +31,14 @@ public:
     {
         if (Summary().empty())
             return;
-        std::printf("\nThe simulator against gpsim:\n%-26s %9s %13s %13s %11s %10s\n", "", "programs", "instructions",
+        std::printf("\nThe simulator against gpsim:\n%-36s %9s %13s %13s %11s %10s\n", "", "programs", "instructions",
             "cycles", "bound stops", "mismatches");
         for (const auto& [name, figures] : Summary()) {
             if (!figures.note.empty()) {
-                std::printf("%-26s %s\n", name.c_str(), figures.note.c_str());
+                std::printf("%-36s %s\n", name.c_str(), figures.note.c_str());
                 continue;
             }
-            std::printf("%-26s %9llu %13llu %13llu %11llu %10d", name.c_str(),
+            std::printf("%-36s %9llu %13llu %13llu %11llu %10d", name.c_str(),
                 static_cast<unsigned long long>(figures.programs),
                 static_cast<unsigned long long>(figures.instructions), static_cast<unsigned long long>(figures.cycles),
                 static_cast<unsigned long long>(figures.boundStops), figures.mismatches);
@@ -56,16 +59,43 @@ std::string Where(const char* what, std::uint64_t value)
     return std::string(what) + " " + std::to_string(value);
 }
 
-} // namespace
-
-Held HoldAgainst(
-    const ProcessorMap& map, const Image& image, std::uint16_t endAddress, std::uint64_t budget, const Outcome& outcome)
+Core MakeCore(const ProcessorMap& map, const Image& image)
 {
-    const Program program{image.words, image.config};
-    Held held;
-    Core core(map, program);
+    Core core(map, Program{image.words, image.config});
     if (!image.eeprom.empty())
         core.SetEeprom(image.eeprom);
+    return core;
+}
+
+} // namespace
+
+std::vector<std::uint64_t> Boundaries(
+    const ProcessorMap& map, const Image& image, std::uint16_t endAddress, std::uint64_t budget)
+{
+    Core core = MakeCore(map, image);
+    std::vector<std::uint64_t> boundaries;
+    while (core.Pc() != endAddress && core.Cycles() < budget && core.Step())
+        boundaries.push_back(core.Cycles());
+    return boundaries;
+}
+
+std::vector<std::uint64_t> PickBounds(const std::vector<std::uint64_t>& boundaries, std::uint32_t seed, int count)
+{
+    std::vector<std::uint64_t> picked;
+    if (boundaries.size() < 2)
+        return picked;
+    std::mt19937 rng(seed ^ 0x9E3779B9U);
+    for (int i = 0; i < count; ++i)
+        picked.push_back(boundaries[rng() % (boundaries.size() - 1)]);
+    std::sort(picked.begin(), picked.end());
+    return picked;
+}
+
+Held HoldAgainst(const ProcessorMap& map, const Image& image, std::uint16_t endAddress, std::uint64_t budget,
+    const Outcome& outcome, const std::vector<std::uint64_t>& boundaries)
+{
+    Held held;
+    Core core = MakeCore(map, image);
     const auto compare = [&](const Snapshot& gpsim, const std::string& where) {
         if (!held.difference.empty())
             return;
@@ -103,58 +133,28 @@ Held HoldAgainst(
     }
     compare(outcome.atEnd, "at the end " + HexText(endAddress, 4));
     held.cycles = core.Cycles();
-
-    // The instructions counted on a second simulator, stepped one by one.
-    Core counter(map, program);
-    if (!image.eeprom.empty())
-        counter.SetEeprom(image.eeprom);
-    while (counter.Pc() != endAddress && counter.Cycles() < budget && counter.Step())
-        ++held.instructions;
-    if (held.difference.empty() && counter.Cycles() != core.Cycles())
-        held.difference = "stepped one by one, the simulator reached the end at cycle "
-            + std::to_string(counter.Cycles()) + ", run to it at cycle " + std::to_string(core.Cycles());
+    // Stepped one by one, the simulator must get there at the same cycle.
+    held.instructions = boundaries.size();
+    const std::uint64_t stepped = boundaries.empty() ? 0 : boundaries.back();
+    if (held.difference.empty() && stepped != core.Cycles())
+        held.difference = "stepped one by one, the simulator reached the end at cycle " + std::to_string(stepped)
+            + ", run to it at cycle " + std::to_string(core.Cycles());
     return held;
 }
 
-std::vector<std::uint64_t> PickBounds(const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
-    std::uint64_t budget, std::uint32_t seed, int count)
+std::string Pinpoint(const Tools& tools, const Job& job, const ProcessorMap& map, const Image& image,
+    const std::filesystem::path& folder)
 {
-    Core core(map, Program{image.words, image.config});
-    if (!image.eeprom.empty())
-        core.SetEeprom(image.eeprom);
-    std::vector<std::uint64_t> boundaries;
-    while (core.Pc() != endAddress && core.Cycles() < budget && core.Step())
-        boundaries.push_back(core.Cycles());
-    std::vector<std::uint64_t> picked;
-    if (boundaries.size() < 2)
-        return picked;
-    boundaries.pop_back(); // the end itself
-    std::mt19937 rng(seed ^ 0x9E3779B9U);
-    for (int i = 0; i < count; ++i)
-        picked.push_back(boundaries[rng() % boundaries.size()]);
-    std::sort(picked.begin(), picked.end());
-    return picked;
-}
-
-std::string Pinpoint(const Tools& tools, const std::filesystem::path& cod, const ProcessorMap& map, const Image& image,
-    std::uint16_t endAddress, std::uint64_t budget, const std::filesystem::path& folder)
-{
-    const Program program{image.words, image.config};
-    Core stepped(map, program);
-    if (!image.eeprom.empty())
-        stepped.SetEeprom(image.eeprom);
-    std::vector<std::uint64_t> boundaries;
-    while (stepped.Pc() != endAddress && stepped.Cycles() < budget && stepped.Step())
-        boundaries.push_back(stepped.Cycles());
+    const auto endAddress = static_cast<std::uint16_t>(job.endAddress);
+    const std::uint64_t budget = job.cycleBudget;
+    const std::vector<std::uint64_t> boundaries = Boundaries(map, image, endAddress, budget);
     const std::vector<Outcome> outcomes = RunJobs(
-        tools, {{cod, endAddress, budget}}, [&](std::size_t, std::uint64_t) { return boundaries; }, folder);
+        tools, {job}, [&](std::size_t, std::uint64_t) { return boundaries; }, folder);
     const Outcome& outcome = outcomes.front();
     if (!outcome.failure.empty())
         return outcome.failure;
 
-    Core core(map, program);
-    if (!image.eeprom.empty())
-        core.SetEeprom(image.eeprom);
+    Core core = MakeCore(map, image);
     std::string difference = FirstDifference(core, outcome.atReset);
     if (!difference.empty())
         return "at power-on: " + difference;
@@ -196,6 +196,29 @@ void RecordFigures(const Figures& figures)
     ::testing::Test::RecordProperty("cycles", std::to_string(figures.cycles));
     ::testing::Test::RecordProperty("bound_stops", std::to_string(figures.boundStops));
     ::testing::Test::RecordProperty("mismatches", std::to_string(figures.mismatches));
+}
+
+Outcome RunInGpsim(const Tools& tools, const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
+    std::uint64_t budget, const std::filesystem::path& folder)
+{
+    Outcome failed;
+    failed.failure = AssembleImage(tools, map.name, {{}, image.config, {}}, folder, "template");
+    if (!failed.failure.empty())
+        return failed;
+    const std::filesystem::path cod = folder / "program.cod";
+    failed.failure = WriteCod(ReadBytes(folder / "template.cod"), image, cod);
+    if (!failed.failure.empty())
+        return failed;
+    return RunJobs(
+        tools, {{cod, endAddress, budget}}, [](std::size_t, std::uint64_t) { return std::vector<std::uint64_t>{}; },
+        folder)
+        .front();
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const std::vector<std::string>& SimulatedProcessors(const Tools& tools, const std::filesystem::path& folder)

@@ -31,22 +31,27 @@ struct Held {
     std::uint64_t boundStops = 0;
 };
 
+// The simulator's instruction boundaries from power-on on the way to
+// endAddress: the cycle count after each instruction, the last one at the
+// end (when the run gets there within budget).
+std::vector<std::uint64_t> Boundaries(
+    const ProcessorMap& map, const Image& image, std::uint16_t endAddress, std::uint64_t budget);
+
+// count of the boundaries but the last, picked by seed: cycle bounds for a
+// BoundChooser.
+std::vector<std::uint64_t> PickBounds(const std::vector<std::uint64_t>& boundaries, std::uint32_t seed, int count);
+
 // Runs image in the simulator from power-on: compared at power-on, at each
-// of the outcome's cycle bounds and at endAddress.
+// of the outcome's cycle bounds and at endAddress. boundaries (above) give
+// the instruction count, and must end where the run does.
 Held HoldAgainst(const ProcessorMap& map, const Image& image, std::uint16_t endAddress, std::uint64_t budget,
-    const Outcome& outcome);
+    const Outcome& outcome, const std::vector<std::uint64_t>& boundaries);
 
-// count cycle bounds for a run of image, picked by seed among the
-// simulator's instruction boundaries on the way to endAddress (see
-// BoundChooser).
-std::vector<std::uint64_t> PickBounds(const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
-    std::uint64_t budget, std::uint32_t seed, int count);
-
-// Where the simulator first parts from gpsim on the way to endAddress, with
-// gpsim stopped after every instruction: "after 0x0025 bsf 0x06,5 (cycle
+// Where the simulator first parts from gpsim on the way to the job's end
+// (image is the job's program), with gpsim stopped after every instruction: "after 0x0025 bsf 0x06,5 (cycle
 // 41): 0x0005 PORTA: ours 0x80, gpsim 0x00"; empty when nowhere.
-std::string Pinpoint(const Tools& tools, const std::filesystem::path& cod, const ProcessorMap& map, const Image& image,
-    std::uint16_t endAddress, std::uint64_t budget, const std::filesystem::path& folder);
+std::string Pinpoint(const Tools& tools, const Job& job, const ProcessorMap& map, const Image& image,
+    const std::filesystem::path& folder);
 
 struct Figures {
     std::string note; // why there are none
@@ -64,6 +69,16 @@ struct Figures {
 Figures& SummaryOf(std::string_view name);
 // The figures as the test's properties, for the XML report.
 void RecordFigures(const Figures& figures);
+
+// A program written for a test, run in gpsim from power-on to endAddress (or
+// to the budget, as RunJobs does), its .cod made from one gpasm assembles of
+// image's configuration word alone. The outcome's failure says when gpsim
+// did not get there or could not run.
+Outcome RunInGpsim(const Tools& tools, const ProcessorMap& map, const Image& image, std::uint16_t endAddress,
+    std::uint64_t budget, const std::filesystem::path& folder);
+
+// A file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
 
 // The processors gpsim simulates ("pic16f628a"), asked once per test program.
 const std::vector<std::string>& SimulatedProcessors(const Tools& tools, const std::filesystem::path& folder);

@@ -7,13 +7,17 @@
 // end of the run.
 
 #include "core.h"
+#include "gpsim_cod.h"
 #include "gpsim_compare.h"
 #include "gpsim_differential.h"
 #include "gpsim_random_program.h"
 #include "gpsim_runner.h"
+#include "instruction.h"
 #include "processor_map.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -31,6 +35,19 @@ std::vector<std::string> ProcessorNames()
     for (const ProcessorMap& map : Processors())
         names.emplace_back(map.name);
     return names;
+}
+
+// The operations the simulator executed on its way to the program's end, counted into executed.
+void CountOperations(const ProcessorMap& map, const RandomProgram& program, std::map<Op, int>& executed)
+{
+    Core core(map, {program.image.words, program.image.config});
+    core.SetEeprom(program.image.eeprom);
+    while (core.Pc() != program.endAddress && core.Cycles() < kRandomProgramBudget) {
+        const Op op = Decode(core.Word(core.Pc())).op;
+        if (!core.Step())
+            break;
+        ++executed[op];
+    }
 }
 
 std::string Report(const ProcessorMap& map, const RandomProgram& program, const std::string& what)
@@ -54,19 +71,22 @@ TEST_P(RandomPrograms, MatchGpsimRegisterForRegister)
         GTEST_SKIP() << "gpsim does not simulate the " << map->name;
     }
 
+    // gpasm's .cod of the configuration word alone, each program's made from it.
+    ASSERT_EQ(AssembleImage(Toolchain(), map->name, {{}, QuietConfig(*map), {}}, Folder(), "blank"), "");
+    const std::string blank = ReadBytes(Folder() / "blank.cod");
     std::vector<RandomProgram> programs;
     std::vector<Job> jobs;
     for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kProgramsPerProcessor; ++seed) {
         programs.push_back(GenerateProgram(*map, seed));
-        const std::string name = "s" + std::to_string(seed);
-        const std::string failure = AssembleImage(Toolchain(), map->name, programs.back().image, Folder(), name);
-        ASSERT_EQ(failure, "") << Report(*map, programs.back(), "gpasm failed");
-        jobs.push_back({Folder() / (name + ".cod"), programs.back().endAddress, kRandomProgramBudget});
+        const std::filesystem::path cod = Folder() / ("s" + std::to_string(seed) + ".cod");
+        ASSERT_EQ(WriteCod(blank, programs.back().image, cod), "");
+        jobs.push_back({cod, programs.back().endAddress, kRandomProgramBudget});
     }
-    const auto bounds = [&](std::size_t job, std::uint64_t) {
-        const RandomProgram& program = programs[job];
-        return PickBounds(*map, program.image, program.endAddress, kRandomProgramBudget, program.seed, 2);
-    };
+    std::vector<std::vector<std::uint64_t>> boundaries;
+    for (const RandomProgram& program : programs)
+        boundaries.push_back(Boundaries(*map, program.image, program.endAddress, kRandomProgramBudget));
+    const auto bounds
+        = [&](std::size_t job, std::uint64_t) { return PickBounds(boundaries[job], programs[job].seed, 1); };
     const std::vector<Outcome> outcomes = RunJobs(Toolchain(), jobs, bounds, Folder());
 
     figures.firstSeed = kFirstSeed;
@@ -77,17 +97,28 @@ TEST_P(RandomPrograms, MatchGpsimRegisterForRegister)
             ++figures.mismatches;
             continue;
         }
-        const Held held = HoldAgainst(*map, program.image, program.endAddress, kRandomProgramBudget, outcomes[i]);
+        const Held held
+            = HoldAgainst(*map, program.image, program.endAddress, kRandomProgramBudget, outcomes[i], boundaries[i]);
         ++figures.programs;
         figures.Add(held);
         if (!held.difference.empty() && figures.mismatches++ < kFailuresShown) {
-            const std::string first = Pinpoint(
-                Toolchain(), jobs[i].cod, *map, program.image, program.endAddress, kRandomProgramBudget, Folder());
+            const std::string first = Pinpoint(Toolchain(), jobs[i], *map, program.image, Folder());
             ADD_FAILURE() << Report(*map, program, held.difference + "\nfirst " + first);
         }
     }
     RecordFigures(figures);
     EXPECT_EQ(figures.mismatches, 0) << map->name << ": programs that differ from gpsim";
+
+    // Every instruction but the two the simulator refuses ran somewhere.
+    std::map<Op, int> executed;
+    for (const RandomProgram& program : programs)
+        CountOperations(*map, program, executed);
+    for (int op = 0; op < static_cast<int>(Op::Invalid); ++op) {
+        const auto which = static_cast<Op>(op);
+        if (which != Op::Sleep && which != Op::Retfie) {
+            EXPECT_GT(executed[which], 0) << "no program executed op " << op;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, RandomPrograms, ::testing::ValuesIn(ProcessorNames()),

@@ -1,6 +1,7 @@
 #include "gpsim_random_program.h"
 
 #include "core.h"
+#include "gpsim_addresses.h"
 #include "gpsim_encoding.h"
 #include "hex_text.h"
 
@@ -58,6 +59,7 @@ public:
         , rng_(seed)
         , image_(map.programWords, kErasedWord)
         , used_(map.programWords, false)
+        , sfrAt_(AddressesOf(map).sfr)
     {
         // The main line stays in page 0; blocks of their own go above it.
         mainLimit_ = static_cast<std::uint16_t>(std::min<int>(0x300, map.programWords / 2));
@@ -66,19 +68,19 @@ public:
                 ram_[static_cast<std::size_t>(BankOf(static_cast<std::uint16_t>(address)))].push_back(
                     static_cast<std::uint16_t>(address));
         }
-        for (const SfrInfo& sfr : map.sfrs) {
-            for (int bank = 0; bank < 4; ++bank) {
-                if ((sfr.mirrors >> bank & 1) != 0)
-                    sfrAt_[static_cast<std::size_t>(sfr.address + 0x80 * bank)] = &sfr;
-            }
-        }
     }
 
     RandomProgram Generate(std::uint32_t seed)
     {
+        // The EEPROM blank (0, as gpsim has it) but for a few bytes.
+        eeprom_.assign(map_.eepromBytes, 0);
+        for (int i = 0; i < 8 && map_.eepromBytes > 0; ++i) {
+            eepromWritten_.push_back(static_cast<std::uint16_t>(Below(map_.eepromBytes)));
+            eeprom_[eepromWritten_.back()] = Byte();
+        }
         RandomProgram program;
         program.seed = seed;
-        const int blocks = 6 + static_cast<int>(Below(14));
+        const int blocks = 8 + static_cast<int>(Below(17));
         for (int i = 0; i < blocks && here_ + kMaxBlockWords < mainLimit_; ++i) {
             const std::string name = RandomBlock();
             if (!name.empty())
@@ -92,8 +94,7 @@ public:
             --last;
         program.image.words.assign(image_.begin(), image_.begin() + static_cast<std::ptrdiff_t>(last));
         program.image.config = QuietConfig(map_);
-        for (std::uint16_t i = 0; i < map_.eepromBytes; ++i)
-            program.image.eeprom.push_back(Byte());
+        program.image.eeprom = eeprom_;
         return program;
     }
 
@@ -230,7 +231,7 @@ private:
         if (Chance(15)) {
             if (op == Op::Movlw || op == Op::Retlw)
                 word = static_cast<std::uint16_t>(word | (Below(4) << 8));
-            else if (op == Op::Addlw || op == Op::Sublw)
+            else if ((op == Op::Addlw || op == Op::Sublw) && k != 0xFF) // 0x3FFF is an erased word to gpsim
                 word = static_cast<std::uint16_t>(word | 0x0100);
         }
         return word;
@@ -675,7 +676,12 @@ private:
             EmitAtSfr(*Sfr("OPTION_REG"), Op::Movwf, true);
         }
         if (const SfrInfo* adcon1 = Sfr("ADCON1"); adcon1 != nullptr && Chance(40)) {
-            Emit(LiteralOp(Op::Movlw, static_cast<std::uint8_t>(Byte() & 0x8F)));
+            // Not PCFG 1100 or 1101, where gpsim takes RE0 (AN5) or RA5 (AN4)
+            // for analog inputs (gpsim_deviation_test.cpp).
+            std::uint8_t value = static_cast<std::uint8_t>(Byte() & 0x8F);
+            if ((value & 0x0E) == 0x0C)
+                value = static_cast<std::uint8_t>(value ^ 0x02);
+            Emit(LiteralOp(Op::Movlw, value));
             EmitAtSfr(*adcon1, Op::Movwf, true);
         }
         if (const SfrInfo* cmcon = Sfr("CMCON"); cmcon != nullptr && Chance(40)) {
@@ -727,7 +733,7 @@ private:
         const SfrInfo* eecon1 = Sfr("EECON1");
         if (map_.eepromBytes == 0 || eeadr == nullptr || eedata == nullptr || eecon1 == nullptr)
             return {};
-        const auto address = static_cast<std::uint8_t>(Below(map_.eepromBytes));
+        const auto address = static_cast<std::uint8_t>(Chance(60) ? Pick(eepromWritten_) : Below(map_.eepromBytes));
         Emit(LiteralOp(Op::Movlw, address));
         EmitAtSfr(*eeadr, Op::Movwf, true);
         // EEPGD (bit 7) where there is one: the data EEPROM, not program memory.
@@ -805,12 +811,14 @@ private:
     std::vector<std::uint16_t> image_;
     std::vector<bool> used_;
     std::array<std::vector<std::uint16_t>, 4> ram_; // RAM addresses (mirrors too) of each bank
-    std::array<const SfrInfo*, kDataAddresses> sfrAt_{};
+    const std::array<const SfrInfo*, kDataAddresses>& sfrAt_;
     std::uint16_t mainLimit_ = 0;
     std::uint16_t here_ = 0;
     std::uint16_t blockStart_ = 0;
     std::uint8_t pclath_ = 0;
     int stackDepth_ = 0; // return addresses left on the stack
+    std::vector<std::uint8_t> eeprom_;
+    std::vector<std::uint16_t> eepromWritten_;
 };
 
 } // namespace

@@ -117,15 +117,18 @@ void RunToTheEnd(const Tools& tools, const std::vector<Job>& jobs, std::size_t f
     const std::uint64_t stride = std::accumulate(jobs.begin() + static_cast<std::ptrdiff_t>(first),
         jobs.begin() + static_cast<std::ptrdiff_t>(last), std::uint64_t{64},
         [](std::uint64_t sum, const Job& job) { return sum + job.cycleBudget; });
+    // Each end's break is breakpoint 0, cleared once the program is done
+    // (gpsim takes the lowest free number): on quit, gpsim crashes on the
+    // breakpoints of processors it loaded over.
     std::string script;
     for (std::size_t i = first; i < last; ++i) {
-        script += Load(jobs[i], "c" + std::to_string(i));
+        script += Load(jobs[i], "c" + std::to_string(i)) + SnapshotCommands(Mark("reset", i));
+        script += "break e " + HexText(jobs[i].endAddress, 4) + "\n";
         if (i == first) {
             for (std::size_t k = 1; k <= last - first + 1; ++k)
                 script += "break c " + std::to_string(k * stride) + "\n";
         }
-        script += SnapshotCommands(Mark("reset", i));
-        script += "break e " + HexText(jobs[i].endAddress, 4) + "\nrun\n" + SnapshotCommands(Mark("end", i));
+        script += "run\n" + SnapshotCommands(Mark("end", i)) + "clear 0\n";
     }
     script += "quit\n";
     const GpsimRun run = RunScript(tools, folder, "to-end-" + std::to_string(first), script);

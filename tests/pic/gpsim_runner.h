@@ -1,8 +1,8 @@
 #pragma once
 
-// Programs run in gpsim from power-on: assembled by gpasm into .cod files,
-// then many of them in one gpsim, each on a processor of its own (gpsim's
-// "load" of a .cod makes a new one; its cycle counter goes on counting).
+// Programs run in gpsim from power-on: .cod files (gpasm's, or gpsim_cod.h's),
+// many programs in one gpsim, each on a processor of its own (gpsim's "load"
+// of a .cod makes a new one; its cycle counter goes on counting).
 // Each program runs to its end address; a second gpsim runs each anew to
 // each of its cycle bounds, which it can only place knowing when each run
 // before it stopped. A program that does not reach its end within its cycle
