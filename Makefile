@@ -3,7 +3,7 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps test-deps test-set-up build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
+.PHONY: all deps test-deps build run test check test-release test-asan fuzz-smoke bench fuzz package package-check clean \
 	build-asan build-portable build-arm64 build-windows build-web test-portable test-arm64 test-windows test-web \
 	test-cli-paths package-windows package-windows-check test-window-managers
 
@@ -13,13 +13,10 @@ all: build
 deps:
 	@scripts/install-deps
 
-# Under make test, whose set-up (test-set-up) has run before its stages, a
-# stage does not look again.
+# Under make test, whose set-up has run before its stages, a stage does not
+# look again.
 test-deps:
 	@$(if $(STAGED),:,scripts/install-deps --test)
-
-test-set-up:
-	@scripts/install-deps --test
 
 build: deps
 	@$(CMAKE) --preset release >/dev/null
@@ -28,38 +25,79 @@ build: deps
 run: build
 	./build/release/src/app/gatecalc
 
-# Every stage, then what each cost (scripts/run-stages): the set-up, then one
-# phase of lanes side by side. The first lane makes the builds one after
-# another, in the order that lets the most tests start: the page and the
-# release build first, which the page tests and the release files need. Each
-# other lane waits ("@TARGET") for the builds its tests use and runs them as
-# soon as they are made, so that what waits on wine, a browser, qemu, a window
-# manager or the chroot's downloads runs beside the compilers, not after
-# them. No two lanes build in one folder; the stages that run programs under
-# wine share the windows build's prefix and keep to one lane. Under make test
-# the builds run at a lower priority than the tests (BUILD_NICE): a test's
-# time is mostly spent waiting for something, and that something then gets a
-# core at once. The window-manager runs use the release and asan build
-# folders, so they wait for both builds' other tests (two ctest runs in one
-# folder would write the same files). The chroot of the rebuild needs no
-# tarball and is made while the compilers run. Every stage must leave no
-# process running (scripts/no-leftovers names and ends what one leaves).
+# The set-up, then every stage, then what each cost (scripts/stage). The
+# stages are the targets stage/NAME of a make -j of their own, which starts
+# each as soon as the stages it follows (below) have passed, and no stage
+# once one has failed. Each runs `make NAME` under scripts/stage (-j1, with
+# no output sync of its own: its log grows as it runs): its output to
+# build/stages/NAME.log, shown whole when it ends (--output-sync), what it
+# cost to the table at the end, and no process left running
+# (scripts/no-leftovers names and ends what a stage leaves, which fails make
+# test). Every stage is given all of JOBS; under make test the builds run at
+# a lower priority than the tests (BUILD_NICE): a test's time is mostly spent
+# waiting for something, and that something then gets a core at once.
+STAGES = build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
+	test-web test-portable test-release test-arm64 test-asan test-window-managers \
+	test-windows test-cli-paths dist-check dist-chroot dist dist-reproducible \
+	test-page-chromium test-page-firefox test-page-webkit
+
+.PHONY: test-stages $(STAGES:%=stage/%)
 test:
-	@STAGED=yes JOBS=$(JOBS) scripts/run-stages $(MAKE) test-set-up \
-		"build-web build build-windows build-asan build-portable build-arm64 fuzz-smoke \
-		| @build-web test-web @build-portable test-portable \
-		| @build test-release @build-arm64 test-arm64 \
-		| @build-asan test-asan @test-release test-window-managers \
-		| @build-windows test-windows @build @build-web @build-portable @build-arm64 test-cli-paths @dist dist-check \
-		| dist-chroot @build-web @build @build-windows dist dist-reproducible \
-		| @build-web @build test-page-chromium \
-		| @build-web @build test-page-firefox test-page-webkit"
+	@rm -rf build/stages
+	@scripts/stage --live test-set-up scripts/install-deps --test
+	@STAGED=yes $(MAKE) --no-print-directory -j --output-sync=recurse test-stages; \
+	  JOBS=$(JOBS) scripts/stage --table $$?
+
+test-stages: $(STAGES:%=stage/%)
+
+$(STAGES:%=stage/%): stage/%:
+	@scripts/stage $* $(MAKE) -j1 --output-sync=none --no-print-directory JOBS=$(JOBS) $*
+
+# The builds one after another, in the order that lets the most tests start:
+# the page and the release build first, which the page tests and the release
+# files need. No two stages side by side build in one folder.
+stage/build: stage/build-web
+stage/build-windows: stage/build
+stage/build-asan: stage/build-windows
+stage/build-portable: stage/build-asan
+stage/build-arm64: stage/build-portable
+stage/fuzz-smoke: stage/build-arm64
+
+# Each test stage once the builds it uses are made, so that what waits on
+# wine, a browser, qemu, a window manager or the chroot's downloads runs
+# beside the compilers, not after them. A few wait for a stage they do not
+# use as well, which side by side would only take their cores: the portable
+# tests for the page's, arm64's for the release build's, WebKit's page tests
+# for Firefox's.
+stage/test-web: stage/build-web
+stage/test-portable: stage/build-portable stage/test-web
+stage/test-release: stage/build
+stage/test-arm64: stage/build-arm64 stage/test-release
+stage/test-page-chromium: stage/build-web stage/build
+stage/test-page-firefox: stage/build-web stage/build
+stage/test-page-webkit: stage/test-page-firefox
+stage/test-asan: stage/build-asan
+
+# The window-manager runs use the release and asan build folders: after both
+# builds' other tests (two ctest runs in one folder would write the same
+# files).
+stage/test-window-managers: stage/test-asan stage/test-release
+
+# What runs under wine shares the windows build's prefix: one stage at a time.
+stage/test-windows: stage/build-windows
+stage/test-cli-paths: stage/test-windows stage/build stage/build-web stage/build-portable stage/build-arm64
+stage/dist-check: stage/test-cli-paths stage/dist
+
+# The chroot of the rebuild needs no tarball and is made while the compilers
+# run; the release files are made from the tested builds, after the chroot.
+stage/dist: stage/dist-chroot stage/build-web stage/build stage/build-windows
+stage/dist-reproducible: stage/dist
 
 # Under make test the compilers yield to the tests.
 BUILD_NICE = $(if $(STAGED),nice -n 10)
 
 # The builds a stage uses, made first; none under make test, whose earlier
-# stages have made them, so that lanes side by side never build in one folder.
+# stages have made them, so that stages side by side never build in one folder.
 built = $(if $(STAGED),,$(1))
 
 # The release build's tests alone: the quick check while editing.
@@ -75,13 +113,13 @@ TEST_JOBS = $(shell echo $$(($(JOBS) + 3)))
 # test-window-managers, once both builds' other tests have run (two ctest
 # runs in one build folder would write the same files).
 WINDOW_MANAGER_TESTS = ^app\.(window_manager|folder_under|boxes_centred)
-NOT_IN_LANES = $(if $(STAGED),-E '$(WINDOW_MANAGER_TESTS)')
+WINDOW_MANAGERS_APART = $(if $(STAGED),-E '$(WINDOW_MANAGER_TESTS)')
 
 test-release: $(call built,build)
-	$(CTEST) --preset release -j $(TEST_JOBS) $(NOT_IN_LANES)
+	$(CTEST) --preset release -j $(TEST_JOBS) $(WINDOW_MANAGERS_APART)
 
 test-asan: $(call built,build-asan)
-	$(CTEST) --preset asan -j $(TEST_JOBS) $(NOT_IN_LANES)
+	$(CTEST) --preset asan -j $(TEST_JOBS) $(WINDOW_MANAGERS_APART)
 
 # The window-manager runs of the release and ASan/UBSan builds.
 test-window-managers: $(call built,build)
