@@ -8,11 +8,13 @@
 #include "gate_check.h"
 #include "gpsim_differential.h"
 #include "intel_hex.h"
+#include "known_variants.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,48 +40,87 @@ void PrintTo(const Firmware& firmware, std::ostream* out)
 
 class Skeleton : public GpsimTest<::testing::TestWithParam<Firmware>> { };
 
-TEST_P(Skeleton, RunsAsInGpsimToItsEnd)
+// The include files of a calculation of row at crystal into folder, and the
+// UHF pass's Z as the VHF/UHF skeleton takes it (gpasm -D UHF_Z=n).
+std::vector<std::string> CalculatedIncludes(
+    int row, const char* crystal, const char* predivider, const std::filesystem::path& folder)
 {
-    const Firmware& f = GetParam();
-    const testing::ScratchDirectory includes; // the calculator writes its include files here
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
     testing::FakeWindow window;
-    window.row = f.row;
-    window.Set(InputField::Crystal, f.crystal);
-    window.Set(InputField::Predivider, f.predivider);
-    ASSERT_EQ(RunCalculate(window), CalcOutcome::AllFound);
-    // The calculator shows only the UHF pass's Z; the VHF/UHF skeleton takes it as UHF_Z.
+    window.row = row;
+    window.Set(InputField::Crystal, crystal);
+    window.Set(InputField::Predivider, predivider);
+    const CalcOutcome outcome = RunCalculate(window);
+    std::filesystem::current_path(start);
+    EXPECT_EQ(outcome, CalcOutcome::AllFound);
     std::vector<std::string> defines;
     if (window.shownPasses.size() == 2)
         defines.push_back("UHF_Z=" + window.shownPasses[1][4]);
+    return defines;
+}
 
-    const std::filesystem::path source
-        = std::filesystem::path(GATECALC_FIRMWARE_DIR) / (std::string(f.skeleton) + ".asm");
-    const cli::Assembly assembly = cli::Assemble(Toolchain().gpasm, {source, {includes.path()}, "", defines}, Folder());
+// The firmware run from power-on to endLabel in gpsim and in the simulator:
+// the same cycles and state there and at two cycle bounds on the way.
+void RunsAsInGpsim(const Tools& toolchain, const cli::AssembleRequest& request, const std::filesystem::path& folder,
+    const std::string& endLabel, std::uint32_t seed, const std::string& name)
+{
+    const cli::Assembly assembly = cli::Assemble(toolchain.gpasm, request, folder);
     ASSERT_TRUE(assembly.Succeeded()) << assembly.gpasm.output;
-    ASSERT_EQ(assembly.listing.symbols.count(f.endLabel), 1U);
-    const auto endAddress = static_cast<std::uint16_t>(assembly.listing.symbols.at(f.endLabel));
+    ASSERT_EQ(assembly.listing.symbols.count(endLabel), 1U);
+    const auto endAddress = static_cast<std::uint16_t>(assembly.listing.symbols.at(endLabel));
     std::string failure;
-    const std::optional<Program> program = cli::ReadIntelHex(ReadBytes(Folder() / "firmware.hex"), failure);
+    const std::optional<Program> program = cli::ReadIntelHex(ReadBytes(folder / "firmware.hex"), failure);
     ASSERT_TRUE(program) << failure;
     const Image image{program->words, program->config, {}};
+    const ProcessorMap* map = cli::FirmwareMap(request, failure);
+    ASSERT_NE(map, nullptr) << failure;
 
-    const ProcessorMap& map = *FindProcessor("16f628a");
-    const std::vector<std::uint64_t> boundaries = Boundaries(map, image, endAddress, kFirmwareBudget);
-    const auto seed = static_cast<std::uint32_t>(f.row * 1000 + static_cast<int>(boundaries.size() % 1000));
+    const std::vector<std::uint64_t> boundaries = Boundaries(*map, image, endAddress, kFirmwareBudget);
     const std::vector<Outcome> outcomes = RunJobs(
-        Toolchain(), {{assembly.codFile, endAddress, kFirmwareBudget}},
-        [&](std::size_t, std::uint64_t) { return PickBounds(boundaries, seed, 2); }, Folder());
+        toolchain, {{assembly.codFile, endAddress, kFirmwareBudget}},
+        [&](std::size_t, std::uint64_t) { return PickBounds(boundaries, seed, 2); }, folder);
     ASSERT_EQ(outcomes.front().failure, "");
-    const Held held = HoldAgainst(map, image, endAddress, kFirmwareBudget, outcomes.front(), boundaries);
+    const Held held = HoldAgainst(*map, image, endAddress, kFirmwareBudget, outcomes.front(), boundaries);
     EXPECT_EQ(held.difference, "");
     EXPECT_EQ(held.boundStops, 2U);
 
-    Figures& figures = SummaryOf(std::string(f.skeleton) + ".asm " + f.name);
+    Figures& figures = SummaryOf(name);
     figures.programs = 1;
     figures.Add(held);
     figures.mismatches = held.difference.empty() ? 0 : 1;
     RecordFigures(figures);
 }
+
+TEST_P(Skeleton, RunsAsInGpsimToItsEnd)
+{
+    const Firmware& f = GetParam();
+    const testing::ScratchDirectory includes; // the calculator writes its include files here
+    const std::vector<std::string> defines = CalculatedIncludes(f.row, f.crystal, f.predivider, includes.path());
+    const std::filesystem::path source
+        = std::filesystem::path(GATECALC_FIRMWARE_DIR) / (std::string(f.skeleton) + ".asm");
+    RunsAsInGpsim(Toolchain(), {source, {includes.path()}, "", defines}, Folder(), f.endLabel,
+        static_cast<std::uint32_t>(f.row * 1000), std::string(f.skeleton) + ".asm " + f.name);
+}
+
+class Variant : public GpsimTest<::testing::TestWithParam<firmware::VariantCase>> { };
+
+// Each variant --measure reads, with the include files of a run at 4 MHz.
+TEST_P(Variant, RunsAsInGpsimToItsEnd)
+{
+    const firmware::VariantCase& c = GetParam();
+    const testing::ScratchDirectory folder;
+    std::ofstream(folder.path() / "variant.asm", std::ios::binary)
+        << firmware::Edited(firmware::ReadSkeletonFile(c.skeleton), c.source);
+    std::ofstream(folder.path() / "gate_shapes.inc", std::ios::binary)
+        << firmware::Edited(firmware::ReadSkeletonFile("gate_shapes.inc"), c.shapes) << firmware::kLongerLoops;
+    CalculatedIncludes(c.row, "4", "1", folder.path());
+    RunsAsInGpsim(Toolchain(), {folder.path() / "variant.asm", {folder.path()}, "", {}}, Folder(), "end_gate",
+        static_cast<std::uint32_t>(c.row * 1000 + 1), std::string("variant ") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Measured, Variant, ::testing::ValuesIn(firmware::KnownVariants()),
+    [](const ::testing::TestParamInfo<firmware::VariantCase>& variant) { return std::string(variant.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Calculations, Skeleton,
     ::testing::Values(Firmware{"4MHz", 0, "4", "1", "all_led", "end_gate"},
