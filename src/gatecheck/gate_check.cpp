@@ -91,6 +91,11 @@ bool IsPlainLabel(std::string_view text)
         && std::all_of(text.begin(), text.end(), wordChar);
 }
 
+std::string GateName(const GateLabels& gate)
+{
+    return "gate " + gate.from + ".." + gate.to;
+}
+
 std::optional<GateLabels> ParseGateLabels(std::string_view text)
 {
     const std::size_t colon = text.find(':');

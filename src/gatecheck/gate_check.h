@@ -37,6 +37,9 @@ struct GateLabels {
 // Only such names are written into a gpsim command file.
 bool IsPlainLabel(std::string_view text);
 
+// "gate FROM..TO", as the messages name a gate.
+std::string GateName(const GateLabels& gate);
+
 // "FROM:TO" with two plain labels.
 std::optional<GateLabels> ParseGateLabels(std::string_view text);
 

@@ -106,16 +106,6 @@ private:
     std::string failure_;
 };
 
-FormulaKind KindOf(const MeasureRequest& request)
-{
-    return IsLcdRow(request.Row) ? FormulaKind::Lcd : FormulaKind::Led;
-}
-
-std::string GateName(const GateLabels& gate)
-{
-    return "gate " + gate.from + ".." + gate.to;
-}
-
 // "the trial T1=.. Z=..: 100001 cycles, the formula 100000"
 std::string TrialText(FormulaKind kind, const Trial& trial, std::int64_t expected)
 {
@@ -211,7 +201,7 @@ MeasureResult MeasureFormulas(const MeasureRequest& request)
     if (!result.Failure.empty())
         return result;
 
-    const FormulaKind kind = KindOf(request);
+    const FormulaKind kind = KindOfRow(request.Row);
     const auto zFromFile = [](std::size_t pass) { return pass == 0; };
     TrialRunner runner(request, tools, scratch.Path());
 

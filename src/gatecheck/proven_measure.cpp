@@ -29,16 +29,6 @@ struct Build {
     Assembly Made;
 };
 
-FormulaKind KindOf(int row)
-{
-    return IsLcdRow(row) ? FormulaKind::Lcd : FormulaKind::Led;
-}
-
-std::string GateName(const GateLabels& gate)
-{
-    return "gate " + gate.from + ".." + gate.to;
-}
-
 // "3*T1*T2 + 5"
 std::string PolynomialText(const CountPolynomial& count)
 {
@@ -64,7 +54,7 @@ class MeasureProver {
 public:
     explicit MeasureProver(const MeasureRequest& request)
         : request_(request)
-        , kind_(KindOf(request.Row))
+        , kind_(KindOfRow(request.Row))
         , symbols_(CounterSymbols(request.Row))
     {
     }

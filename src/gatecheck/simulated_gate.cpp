@@ -4,15 +4,6 @@
 
 namespace gatecalc::cli {
 
-namespace {
-
-std::string GateName(const GateLabels& gate)
-{
-    return "gate " + gate.from + ".." + gate.to + ": ";
-}
-
-} // namespace
-
 std::string StopText(const pic::Core& core, const Listing& listing)
 {
     const std::string source = listing.Source(core.Pc());
@@ -23,11 +14,11 @@ std::string GateLabelProblem(const Listing& listing, const GateLabels& gate)
 {
     for (const std::string& label : {gate.from, gate.to}) {
         if (!IsPlainLabel(label))
-            return GateName(gate) + "'" + label + "' is not an assembler label";
+            return GateName(gate) + ": '" + label + "' is not an assembler label";
         if (listing.symbols.count(label) == 0)
-            return GateName(gate) + "label " + label + " is not in the program";
+            return GateName(gate) + ": label " + label + " is not in the program";
         if (listing.labels.count(label) == 0 || listing.lineOfWord.count(listing.symbols.at(label)) == 0)
-            return GateName(gate) + label + " is not the label of an instruction";
+            return GateName(gate) + ": " + label + " is not the label of an instruction";
     }
     return {};
 }
@@ -42,10 +33,10 @@ SimulatedGate CountGate(const pic::ProcessorMap& map, const pic::Program& progra
     const auto to = static_cast<std::uint16_t>(listing.symbols.at(gate.to));
     const auto failed = [&](pic::RunEnd end, const std::string& label) {
         if (end == pic::RunEnd::Bound)
-            result.Failure
-                = GateName(gate) + label + " not reached within " + std::to_string(cycleBound) + " cycles from reset";
+            result.Failure = GateName(gate) + ": " + label + " not reached within " + std::to_string(cycleBound)
+                + " cycles from reset";
         else
-            result.Failure = GateName(gate) + StopText(core, listing);
+            result.Failure = GateName(gate) + ": " + StopText(core, listing);
         return result;
     };
     pic::RunEnd end = core.RunTo(from, cycleBound);

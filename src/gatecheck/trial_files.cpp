@@ -26,6 +26,11 @@ int CountersOfPass(int row)
 
 } // namespace
 
+FormulaKind KindOfRow(int row)
+{
+    return IsLcdRow(row) ? FormulaKind::Lcd : FormulaKind::Led;
+}
+
 std::vector<std::string> CounterSymbols(int row)
 {
     std::vector<std::string> symbols;

@@ -17,6 +17,9 @@ std::vector<std::string> CounterSymbols(int row);
 // The pass (0 the first, 1 the UHF pass) whose symbol symbols[index] is.
 int PassOfSymbol(int row, std::size_t index);
 
+// The kind of the row's formula: LCD for the LCD rows, else LED.
+FormulaKind KindOfRow(int row);
+
 // Writes the row's files into the current directory: the first pass's
 // counters and Z from passes[0], the UHF pass's from passes[1] (its Z is in
 // no file); a missing pass gets counters all 1.
